@@ -10,7 +10,9 @@ enum class FramePhase {
   Input,        // before anything else in the frame
   PhysicsStep,  // after the per-physics-step hooks, once per fixed step
   Tweens,       // after timed sequences
-  Render,       // after the late hooks
+  Render,       // after the late hooks: the 3-D scene
+  RenderInterface,  // after Render: the 2-D interface canvases, drawn over the scene
+  Present,      // after RenderInterface: screenshots, buffer swap
   EndOfFrame,   // after deferred destruction
 };
 

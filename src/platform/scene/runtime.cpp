@@ -77,6 +77,8 @@ void Runtime::RunFrame(float unscaledDeltaSeconds) {
   RunStages(FramePhase::Tweens, t.deltaTime);
   RunHooks([](Component& c) { c.LateUpdate(); });
   RunStages(FramePhase::Render, t.deltaTime);
+  RunStages(FramePhase::RenderInterface, t.deltaTime);
+  RunStages(FramePhase::Present, t.deltaTime);
 
   FlushDestroyed();
   AdvanceSceneLoad();

@@ -9,7 +9,7 @@
 //   4. timed sequences
 //   5. Tweens stages
 //   6. LateUpdate hooks
-//   7. Render stages
+//   7. Render, RenderInterface and Present stages
 //   8. deferred destruction, scene loads, EndOfFrame stages
 // One Runtime is live at a time (`Runtime::Get()`); tests create their own. Main thread only.
 #pragma once
