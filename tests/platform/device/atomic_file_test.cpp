@@ -1,0 +1,118 @@
+#include "platform/device/atomic_file.h"
+
+#include "platform/device/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+using testing::TempFolder;
+
+int CountEntries(const std::filesystem::path& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(AtomicFile, WritesReplacesAndReadsBinaryBytes) {
+  TempFolder folder;
+  const auto path = folder / "data.bin";
+  const std::string first("a\0b\xff\n", 5);
+  ASSERT_TRUE(WriteFileAtomically(path, first)) << WriteFileAtomically(path, first).Error();
+  EXPECT_EQ(ReadFile(path).Value(), first);
+
+  ASSERT_TRUE(WriteFileAtomically(path, "second"));
+  EXPECT_EQ(ReadFile(path).Value(), "second");
+  ASSERT_TRUE(WriteFileAtomically(path, ""));
+  EXPECT_EQ(ReadFile(path).Value(), "");
+  EXPECT_EQ(CountEntries(folder.Path()), 1) << "no temporary file may stay behind";
+}
+
+TEST(AtomicFile, ReadingAMissingFileNamesItAndKeepsTheReason) {
+  TempFolder folder;
+  auto result = ReadFile(folder / "absent.json");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.Code(), std::errc::no_such_file_or_directory);
+  EXPECT_NE(result.Error().find("absent.json"), std::string::npos) << result.Error();
+  EXPECT_NE(result.Error().find("No such file"), std::string::npos) << result.Error();
+}
+
+// Each row is a target that cannot be written; the error must name it and say why.
+TEST(AtomicFile, FailuresNameThePathAndTheReason) {
+  TempFolder folder;
+  std::ofstream(folder / "plain") << "x";
+  std::filesystem::create_directory(folder / "occupied");
+  std::ofstream(folder / "occupied" / "inside") << "keep";
+  struct Case {
+    const char* what;
+    std::filesystem::path target;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder missing", folder / "missing" / "prefs.json", "No such file or directory"},
+      {"parent is a file", folder / "plain" / "prefs.json", "Not a directory"},
+      {"target is a folder", folder / "occupied", "Is a directory"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    Status status = WriteFileAtomically(row.target, "payload");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.Error().find(row.target.string()), std::string::npos) << status.Error();
+    EXPECT_NE(status.Error().find(row.reason), std::string::npos) << status.Error();
+  }
+  EXPECT_EQ(ReadFile(folder / "occupied" / "inside").Value(), "keep");
+  EXPECT_EQ(CountEntries(folder.Path()), 2) << "temporaries must be removed after a failure";
+}
+
+TEST(AtomicFile, ReadOnlyFolderIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  Status status = WriteFileAtomically(folder / "prefs.json", "x");
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.Error().find("Permission denied"), std::string::npos) << status.Error();
+}
+
+// A disk that fills up mid-write (here: a file-size limit in a child) must leave the old file intact.
+TEST(AtomicFile, FailedWriteLeavesTheOldContents) {
+  TempFolder folder;
+  const auto path = folder / "save.bin";
+  ASSERT_TRUE(WriteFileAtomically(path, "old contents"));
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Status status = WriteFileAtomically(path, std::string(1 << 20, 'n'));
+    bool namesReason = status.Error().find("File too large") != std::string::npos;
+    ::_exit(!status && namesReason ? 0 : 1);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "the child's write should have failed with EFBIG";
+  EXPECT_EQ(ReadFile(path).Value(), "old contents");
+  EXPECT_EQ(CountEntries(folder.Path()), 1);
+}
+
+TEST(AtomicFile, StaleTemporariesOfOneTargetAreRemoved) {
+  TempFolder folder;
+  std::ofstream(folder / "prefs.json.tmp.AbC123") << "{\"half";
+  std::ofstream(folder / "prefs.json") << "{}";
+  std::ofstream(folder / "other.json.tmp.AbC123") << "not ours";
+  EXPECT_EQ(RemoveStaleTemporaries(folder / "prefs.json"), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder / "prefs.json"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "other.json.tmp.AbC123"));
+}
+
+}  // namespace
+}  // namespace engine
