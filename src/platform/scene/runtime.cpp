@@ -171,11 +171,17 @@ void Runtime::QueueDestroy(Node* node) {
   if (node->m_destroyQueued) return;
   node->m_destroyQueued = true;
   node->MarkDestroyedRecursive();
+  // Sequences end with their owner at once, not at the end of the frame.
+  node->VisitSubtree([this](Node& item) {
+    for (auto& component : item.m_components) m_routines.StopOwnedBy(component.get());
+    return true;
+  });
   m_destroyNodes.push_back(node);
 }
 
 void Runtime::QueueDestroy(Component* component) {
   component->MarkDestroyed();
+  m_routines.StopOwnedBy(component);
   m_destroyComponents.push_back(component);
 }
 
@@ -276,6 +282,13 @@ Scene& Runtime::LoadScene(const std::string& name) {
   UnloadActiveScene();
   m_activeScene = std::move(scene);
   m_activeScene->SetLoaded(true);  // Awake and OnEnable of everything in it
+  return *m_activeScene;
+}
+
+Scene& Runtime::LoadEmptyScene(const std::string& name) {
+  UnloadActiveScene();
+  m_activeScene = std::make_unique<Scene>(name);
+  m_activeScene->SetLoaded(true);
   return *m_activeScene;
 }
 

@@ -64,6 +64,8 @@ class Runtime {
   // Loads over the next frames: the old scene goes at the end of the next frame, the new one is
   // built and loaded at the end of the frame after. Unknown names log an error and return nullptr.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  // Replaces the active scene with a new empty one (tests, tools, demos that build by hand).
+  Scene& LoadEmptyScene(const std::string& name);
   Scene* activeScene() const { return m_activeScene.get(); }
   // The scene of persistent objects, loaded for the Runtime's whole life.
   Scene& persistentScene() { return *m_persistentScene; }
