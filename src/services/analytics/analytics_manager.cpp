@@ -1,0 +1,29 @@
+#include "services/analytics/analytics_manager.h"
+
+#include "platform/analytics/engine_analytics_service.h"
+#include "platform/analytics/mobile_analytics_sdk.h"
+
+namespace Tolvek {
+namespace {
+engine::EngineAnalyticsService* g_engineService = nullptr;
+engine::MobileAnalyticsSdk* g_mobileSdk = nullptr;
+}  // namespace
+
+void AnalyticsManager::Connect(engine::EngineAnalyticsService* engineService, engine::MobileAnalyticsSdk* mobileSdk) {
+  g_engineService = engineService;
+  g_mobileSdk = mobileSdk;
+}
+
+void AnalyticsManager::SendEvent(const std::string& _eventName) { SendEvent(_eventName, {}, false); }
+
+void AnalyticsManager::SendEvent(const std::string& _eventName, const AnalyticsProperties& _properties,
+                                 bool _forceSending) {
+  const engine::AnalyticsEvent event{_eventName, _properties};
+  if (g_engineService) g_engineService->CustomEvent(event);
+  if (g_mobileSdk) {
+    g_mobileSdk->ReportEvent(event);
+    if (_forceSending) g_mobileSdk->SendBufferedEvents();
+  }
+}
+
+}  // namespace Tolvek
