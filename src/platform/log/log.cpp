@@ -35,7 +35,8 @@ void Write(Level level, std::string_view message) {
   if (g_observer) g_observer(level, message, g_observerUser);
 }
 
-void ConfigureLogging(const std::string& folder, bool console) {
+bool ConfigureLogging(const std::string& folder, bool console) {
+  bool fileOpened = folder.empty();
   std::vector<spdlog::sink_ptr> sinks;
   if (console) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
   if (!folder.empty()) {
@@ -45,6 +46,7 @@ void ConfigureLogging(const std::string& folder, bool console) {
       // 1 MiB per file, three files kept.
       sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
           (std::filesystem::path(folder) / "tumbledown.log").string(), 1024 * 1024, 3));
+      fileOpened = true;
     } catch (const spdlog::spdlog_ex& error) {
       fmt::print(stderr, "cannot open the log file in {}: {}\n", folder, error.what());
     }
@@ -53,7 +55,10 @@ void ConfigureLogging(const std::string& folder, bool console) {
   logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
   logger->flush_on(spdlog::level::warn);
   Logger() = logger;
+  return fileOpened;
 }
+
+void Flush() { Logger()->flush(); }
 
 void SetObserver(Observer observer, void* user) {
   g_observer = observer;

@@ -15,9 +15,13 @@ enum class Level { Info, Warning, Error };
 // Writes one line; used by the typed helpers below.
 void Write(Level level, std::string_view message);
 
-// Console always; a rotating log file in `folder` when it is not empty. Safe to call again
-// (the previous sinks are replaced).
-void ConfigureLogging(const std::string& folder, bool console = true);
+// The console when `console` is set, plus the rotating log file "tumbledown.log" (1 MiB, three
+// files kept) in `folder` when it is not empty. Safe to call again (the previous sinks are
+// replaced). Returns false when the log file could not be opened (the reason goes to the console).
+bool ConfigureLogging(const std::string& folder, bool console = true);
+
+// Pushes buffered lines to the sinks (warnings and errors are flushed as they are written).
+void Flush();
 
 // Test hook: every written line is also passed here while set (nullptr to clear).
 using Observer = void (*)(Level, std::string_view, void* user);

@@ -1,0 +1,48 @@
+// Reading and writing JSON files with nlohmann-json, with errors a person can act on: a parse
+// failure names the file, the line, the column, the byte offset and the problem; a record that
+// does not fit its type names the file and the mismatch. Records convert by member name through
+// nlohmann's to_json/from_json (e.g. NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT).
+#pragma once
+
+#include "platform/device/result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// `source` names the text in messages (usually the file path).
+Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source);
+
+Result<nlohmann::json> LoadJsonFile(const std::filesystem::path& path);
+
+// Written crash-safely (atomic_file.h). `indent` < 0 writes compact text.
+Status SaveJsonFile(const std::filesystem::path& path, const nlohmann::json& value, int indent = 2);
+
+// Converts parsed JSON to a record; a type mismatch becomes an error naming `source`.
+template <class T>
+Result<T> JsonToRecord(const nlohmann::json& value, std::string_view source) {
+  try {
+    return Result<T>::Success(value.get<T>());
+  } catch (const nlohmann::json::exception& error) {
+    std::string what = error.what();
+    // Drop nlohmann's "[json.exception.type_error.302] " tag.
+    if (auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) {
+      what.erase(0, end + 2);
+    }
+    return Result<T>::Failure(std::string(source) + ": " + what,
+                              std::make_error_code(std::errc::invalid_argument));
+  }
+}
+
+template <class T>
+Result<T> LoadJsonRecord(const std::filesystem::path& path) {
+  auto json = LoadJsonFile(path);
+  if (!json) return Result<T>::Failure(json.Error(), json.Code());
+  return JsonToRecord<T>(json.Value(), path.string());
+}
+
+}  // namespace engine
