@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace Tolvek {
+namespace {
+
+bool ParseCount(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && value >= 0;
+}
+
+}  // namespace
+
+std::string CommandLineUsage() {
+  return "usage: tumbledown [options]\n"
+         "       tumbledown save dump [FILE]     print a save file as JSON (the main save by default)\n"
+         "       tumbledown save check FILE      exit 0 when FILE is a valid save, 1 otherwise\n"
+         "options:\n"
+         "  --headless           run without a window, a GPU or a sound card\n"
+         "  --frames N           run N frames, then quit\n"
+         "  --screenshot FILE    save frame N (--frames) or the first drawn frame as a PNG, then quit\n"
+         "  --data-dir DIR       keep saves, preferences and logs in DIR\n"
+         "  --demo render        show the rendering test scene\n"
+         "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
+         "  --help               show this text\n";
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& options = result.options;
+  if (!args.empty() && args[0] == "save") {
+    options.saveTool = std::vector<std::string>(args.begin() + 1, args.end());
+    return result;
+  }
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) return nullptr;
+      (void)what;
+      return &args[++i];
+    };
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--frames" || arg == "--autoplay") {
+      const std::string* text = value("N");
+      int count = 0;
+      if (!text) return fail(arg + " needs a number");
+      if (!ParseCount(*text, count)) return fail(arg + ": '" + *text + "' is not a whole number of 0 or more");
+      (arg == "--frames" ? options.frames : options.autoplay) = count;
+    } else if (arg == "--screenshot" || arg == "--data-dir" || arg == "--demo") {
+      const std::string* text = value("value");
+      if (!text || text->empty()) return fail(arg + " needs a value");
+      if (arg == "--screenshot") options.screenshot = *text;
+      if (arg == "--data-dir") options.dataDir = *text;
+      if (arg == "--demo") {
+        if (*text != "render") return fail("--demo: unknown demo '" + *text + "' (known: render)");
+        options.demo = *text;
+      }
+    } else {
+      return fail("unknown option '" + arg + "'");
+    }
+  }
+  if (options.autoplay && !options.headless) return fail("--autoplay needs --headless");
+  if (options.screenshot && options.headless) return fail("--screenshot needs a window (drop --headless)");
+  return result;
+}
+
+}  // namespace Tolvek

@@ -1,0 +1,30 @@
+// The game's command line: options for the player, for visual checks and for headless runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tolvek {
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<int> frames;          // run this many frames, then quit
+  std::optional<std::string> screenshot;  // save the last frame (or frame --frames) as a PNG
+  std::optional<std::string> dataDir;
+  std::optional<std::string> demo;    // "render"
+  std::optional<int> autoplay;        // play this many levels headless
+  bool help = false;
+  // `tumbledown save ...`: the arguments after "save".
+  std::optional<std::vector<std::string>> saveTool;
+};
+
+struct CommandLineResult {
+  CommandLine options;
+  std::string error;  // empty when the command line is valid
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineUsage();
+
+}  // namespace Tolvek

@@ -1,0 +1,44 @@
+// Command-line parsing: accepted forms and the errors a player sees.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLineTest, AcceptsTheDocumentedForms) {
+  auto result = Tolvek::ParseCommandLine({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--autoplay", "3"});
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_TRUE(result.options.headless);
+  EXPECT_EQ(result.options.frames, 600);
+  EXPECT_EQ(result.options.autoplay, 3);
+  EXPECT_EQ(result.options.dataDir, "/tmp/x");
+
+  auto save = Tolvek::ParseCommandLine({"save", "check", "f.sav"});
+  ASSERT_TRUE(save.options.saveTool);
+  EXPECT_EQ(*save.options.saveTool, (std::vector<std::string>{"check", "f.sav"}));
+}
+
+TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a number"},
+      {{"--frames", "ten"}, "--frames: 'ten' is not a whole number"},
+      {{"--frames", "-4"}, "--frames: '-4' is not a whole number"},
+      {{"--frames", "12x"}, "--frames: '12x' is not a whole number"},
+      {{"--demo", "sky"}, "--demo: unknown demo 'sky'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--autoplay", "2"}, "--autoplay needs --headless"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const auto result = Tolvek::ParseCommandLine(c.args);
+    EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
+  }
+}
+
+}  // namespace
