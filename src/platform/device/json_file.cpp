@@ -35,7 +35,7 @@ Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source)
     size_t lineStart = before.rfind('\n');
     size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     return Result<nlohmann::json>::Failure(
-        fmt::format("{}: line {}, column {} (byte {}): {}", source, line, column, offset, Problem(error.what())),
+        fmt::format("{}: line {}, column {} (byte offset {}): {}", source, line, column, offset, Problem(error.what())),
         std::make_error_code(std::errc::illegal_byte_sequence));
   }
 }

@@ -25,9 +25,12 @@ std::string NameProblem(std::string_view name) {
   if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
     return "the name holds a backslash or a NUL";
   }
-  for (const auto& part : std::filesystem::path(name)) {
-    std::string text = part.string();
-    if (text.empty() || text == "." || text == "..") return "the name holds an empty, \".\" or \"..\" part";
+  for (size_t start = 0;;) {
+    size_t end = name.find('/', start);
+    std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return "the name holds an empty, \".\" or \"..\" part";
+    if (end == std::string_view::npos) break;
+    start = end + 1;
   }
   if (std::filesystem::path(name).has_extension()) return "the name must not carry an extension";
   return {};

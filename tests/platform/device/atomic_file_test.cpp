@@ -71,13 +71,33 @@ TEST(AtomicFile, FailuresNameThePathAndTheReason) {
   EXPECT_EQ(CountEntries(folder.Path()), 2) << "temporaries must be removed after a failure";
 }
 
+// Runs in a child so that, when the tests run as root, the child can drop to "nobody": root
+// ignores folder permissions.
 TEST(AtomicFile, ReadOnlyFolderIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempFolder folder;
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  Status status = WriteFileAtomically(folder / "prefs.json", "x");
-  ASSERT_FALSE(status);
-  EXPECT_NE(status.Error().find("Permission denied"), std::string::npos) << status.Error();
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder.Path(), perms::owner_all | perms::group_exec | perms::others_exec);
+  const auto locked = folder / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, perms::owner_read | perms::owner_exec | perms::group_read |
+                                           perms::group_exec | perms::others_read | perms::others_exec);
+  const auto target = locked / "prefs.json";
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    Status status = WriteFileAtomically(target, "x");
+    bool named = status.Error().find(target.string()) != std::string::npos &&
+                 status.Error().find("Permission denied") != std::string::npos;
+    ::_exit(!status && named ? 0 : 1);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  ASSERT_NE(WEXITSTATUS(wstatus), 2) << "could not drop root privileges";
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "the write should fail naming the path and \"Permission denied\"";
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 // A disk that fills up mid-write (here: a file-size limit in a child) must leave the old file intact.

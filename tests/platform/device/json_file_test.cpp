@@ -1,0 +1,77 @@
+#include "platform/device/json_file.h"
+
+#include "platform/device/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace engine {
+namespace {
+
+using testing::TempFolder;
+
+struct SoundSettings {
+  float musicVolume = 1.0f;
+  bool musicOn = true;
+  std::string track;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SoundSettings, musicVolume, musicOn, track)
+
+TEST(JsonFile, ParseErrorsNameTheSourceThePlaceAndTheProblem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string place;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"bad literal on line 2", "{\n  \"a\": tru\n}", "line 2, column 11 (byte offset 12)", "invalid literal"},
+      {"missing comma", "{\"a\": 1 \"b\": 2}", "line 1, column 11", "expected '}'"},
+      {"cut short", "{\"a\": [1, 2", "line 1, column 12", "unexpected end of input"},
+      {"trailing garbage", "{} x", "line 1, column 4", "expected end of input"},
+      {"blank text", " \n ", "", "the file is empty"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    auto parsed = ParseJson(row.text, "config/game.json");
+    ASSERT_FALSE(parsed);
+    EXPECT_TRUE(parsed.Error().starts_with("config/game.json: ")) << parsed.Error();
+    EXPECT_NE(parsed.Error().find(row.place), std::string::npos) << parsed.Error();
+    EXPECT_NE(parsed.Error().find(row.problem), std::string::npos) << parsed.Error();
+    EXPECT_EQ(parsed.Error().find("json.exception"), std::string::npos) << "library tag leaked: " << parsed.Error();
+  }
+}
+
+TEST(JsonFile, RecordsRoundTripByMemberNameAndMismatchesNameTheFile) {
+  TempFolder folder;
+  const auto path = folder / "sound.json";
+  ASSERT_TRUE(SaveJsonFile(path, SoundSettings{.musicVolume = 0.5f, .musicOn = false, .track = "theme"}));
+  auto loaded = LoadJsonRecord<SoundSettings>(path);
+  ASSERT_TRUE(loaded) << loaded.Error();
+  EXPECT_EQ(loaded.Value().musicVolume, 0.5f);
+  EXPECT_FALSE(loaded.Value().musicOn);
+  EXPECT_EQ(loaded.Value().track, "theme");
+
+  std::ofstream(path) << R"({"musicVolume": "loud"})";
+  auto mismatch = LoadJsonRecord<SoundSettings>(path);
+  ASSERT_FALSE(mismatch);
+  EXPECT_TRUE(mismatch.Error().starts_with(path.string() + ": ")) << mismatch.Error();
+  EXPECT_NE(mismatch.Error().find("must be number"), std::string::npos) << mismatch.Error();
+
+  auto missing = LoadJsonFile(folder / "none.json");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.Error().find("none.json"), std::string::npos);
+}
+
+TEST(JsonFile, UnwritableTextIsAnErrorNotAHalfFile) {
+  TempFolder folder;
+  const auto path = folder / "bad.json";
+  Status status = SaveJsonFile(path, nlohmann::json{{"name", std::string("\xff", 1)}});
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.Error().find("UTF-8"), std::string::npos) << status.Error();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace engine
