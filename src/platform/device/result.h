@@ -4,6 +4,7 @@
 // must tell "missing" from "unreadable".
 #pragma once
 
+#include <cassert>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -53,13 +54,15 @@ class Result {
   bool IsOk() const { return m_value.has_value(); }
   explicit operator bool() const { return IsOk(); }
   // Only valid when IsOk().
-  const T& Value() const& { return *m_value; }
-  T& Value() & { return *m_value; }
-  T&& Value() && { return std::move(*m_value); }
+  const T& Value() const& { return Checked(), *m_value; }
+  T& Value() & { return Checked(), *m_value; }
+  T&& Value() && { return Checked(), std::move(*m_value); }
   const std::string& Error() const { return m_error; }
   const std::error_code& Code() const { return m_code; }
 
  private:
+  void Checked() const { assert(m_value && "Value() of a failed Result: check IsOk() first"); }
+
   std::optional<T> m_value;
   std::string m_error;
   std::error_code m_code;
