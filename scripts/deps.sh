@@ -9,6 +9,7 @@ TD_PACKAGES=(
   libspdlog-dev libfmt-dev libsqlite3-dev libstb-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
+TD_PACKAGES+=(xdg-utils)  # xdg-open: links from the settings open in the system browser
 
 td_missing_packages() {
   local missing=()
