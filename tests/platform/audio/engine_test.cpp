@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -202,6 +208,46 @@ TEST(AudioDevice, WithoutAnEngineSourcesKeepSettingsAndPlayNothing) {
   AudioEngine audio({.device = AudioEngineSettings::Device::Null});
   source.Play();
   EXPECT_TRUE(source.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's "disk" driver writes the mix to a file in real time from its own thread: the real-device
+// path (callback, lock, format) without a sound card.
+TEST(AudioDevice, SdlDeviceMixesOnItsOwnThread) {
+  const std::string file = (std::filesystem::temp_directory_path() / "td_audio_disk_driver.raw").string();
+  std::filesystem::remove(file);
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  {
+    AudioEngine audio({.sampleRate = 48000, .bufferFrames = 256});
+    if (audio.isNullDevice()) {
+      GTEST_SKIP() << "SDL has no disk audio driver here";
+    } else {
+      EXPECT_EQ(audio.deviceName(), "disk");
+      float out[4];
+      EXPECT_FALSE(audio.Render(out, 2)) << "a real device does its own mixing";
+      AudioEmitter source;
+      source.SetClip(ConstantClip(4800, 0.5f));  // 0.1 s
+      source.Play();
+      EXPECT_TRUE(source.isPlaying());
+      for (int i = 0; i < 200 && source.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_FALSE(source.isPlaying()) << "the device thread moved playback on";
+    }
+  }
+  if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream raw(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  std::filesystem::remove(file);
+  EXPECT_NE(std::find(samples.begin(), samples.end(), 0.5f), samples.end()) << "the clip reached the device";
 }
 
 }  // namespace
