@@ -49,7 +49,10 @@ void Node::RefreshActiveInHierarchy() {
       component.Deactivate();
     }
   }
-  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActiveInHierarchy();
+  // Snapshot: a hook may re-parent a child; children added meanwhile were refreshed when attached.
+  std::vector<Node*> children;
+  for (const auto& child : m_children) children.push_back(child.get());
+  for (Node* child : children) child->RefreshActiveInHierarchy();
 }
 
 Node* Node::FindChild(const std::string& name) const {

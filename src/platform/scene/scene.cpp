@@ -67,7 +67,10 @@ void Scene::AddRoot(std::unique_ptr<Node> node) {
 void Scene::SetLoaded(bool loaded) {
   if (m_loaded == loaded) return;
   m_loaded = loaded;
-  for (size_t i = 0; i < m_roots.size(); ++i) m_roots[i]->RefreshActiveInHierarchy();
+  // Snapshot: a hook may move a root elsewhere (DontDestroyOnLoad) or add new ones.
+  std::vector<Node*> roots;
+  for (const auto& root : m_roots) roots.push_back(root.get());
+  for (Node* root : roots) root->RefreshActiveInHierarchy();
 }
 
 }  // namespace engine

@@ -172,3 +172,23 @@ TEST_F(LifecycleTest, SceneLoadDestroysOldSceneButKeepsPersistentObjects) {
 TEST_F(LifecycleTest, UnknownSceneIsRefused) { EXPECT_EQ(runtime.LoadSceneAsync("Nowhere"), nullptr); }
 
 }  // namespace
+
+namespace {
+
+struct Persistent : engine::ComponentBase<Persistent> {
+  void Awake() override { engine::Runtime::Get().DontDestroyOnLoad(nodePtr()); }
+};
+
+TEST(SceneLoadTest, RootMovedToPersistentSceneDuringLoadDoesNotSkipTheNextRoot) {
+  engine::Runtime runtime;
+  auto log = std::make_shared<HookLog>();
+  runtime.RegisterScene("Boot", [&](engine::Scene& scene) {
+    scene.CreateNode("app")->AddComponent<Persistent>();
+    scene.CreateNode("next")->AddComponent<HookProbe>(log, "next");
+  });
+  runtime.LoadScene("Boot");
+  EXPECT_THAT(*log, ElementsAre("next:Awake", "next:OnEnable"));
+  EXPECT_NE(runtime.persistentScene().FindRoot("app"), nullptr);
+}
+
+}  // namespace
