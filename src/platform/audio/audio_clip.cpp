@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <numbers>
 
 namespace engine {
@@ -224,32 +225,57 @@ std::vector<float> ResampleInterleaved(const std::vector<float>& input, int chan
   const int64_t inFrames = static_cast<int64_t>(input.size()) / channels;
   if (inFrames == 0) return {};
   const int64_t outFrames = (inFrames * toRate + fromRate / 2) / fromRate;
-  const double step = static_cast<double>(fromRate) / toRate;  // input frames per output frame
   // Below the lower Nyquist frequency, with a little room for the window's transition band.
   const double cutoff = std::min(1.0, static_cast<double>(toRate) / fromRate) * 0.97;
   const double halfWidth = 16.0 / cutoff;
   const SincTable kernel(cutoff, halfWidth);
   const int64_t reach = static_cast<int64_t>(std::ceil(halfWidth));
+  const int taps = static_cast<int>(2 * reach);
+
+  // Output frame n sits at input position n·from/to: its whole part advances by whole frames and
+  // its fraction takes one of to/gcd values, so the weights of each fraction are computed once.
+  const int64_t divisor = std::gcd(fromRate, toRate);
+  const int64_t phases = toRate / divisor;
+  const bool tabulate = phases <= 4096;
+  std::vector<double> weights(static_cast<size_t>(tabulate ? phases * taps : taps));
+  auto fillWeights = [&](double fraction, double* w) {
+    double sum = 0.0;
+    for (int k = 0; k < taps; ++k) {
+      w[k] = kernel(fraction + static_cast<double>(reach - 1 - k));
+      sum += w[k];
+    }
+    // Normalised so that a constant signal keeps its exact level.
+    for (int k = 0; k < taps; ++k) w[k] /= sum;
+  };
+  if (tabulate) {
+    for (int64_t p = 0; p < phases; ++p) {
+      fillWeights(static_cast<double>(p * divisor) / toRate, &weights[static_cast<size_t>(p * taps)]);
+    }
+  }
 
   std::vector<float> output(static_cast<size_t>(outFrames * channels));
   std::vector<double> sums(static_cast<size_t>(channels));
   for (int64_t n = 0; n < outFrames; ++n) {
-    const double t = static_cast<double>(n) * step;
-    const int64_t centre = static_cast<int64_t>(std::floor(t));
+    const int64_t position = n * fromRate;
+    const int64_t centre = position / toRate;
+    const int64_t remainder = position % toRate;
+    const double* w;
+    if (tabulate) {
+      w = &weights[static_cast<size_t>((remainder / divisor) * taps)];
+    } else {
+      fillWeights(static_cast<double>(remainder) / toRate, weights.data());
+      w = weights.data();
+    }
     std::fill(sums.begin(), sums.end(), 0.0);
-    double weightSum = 0.0;
-    for (int64_t k = centre - reach + 1; k <= centre + reach; ++k) {
-      const double w = kernel(t - static_cast<double>(k));
-      if (w == 0.0) continue;
+    const int64_t first = centre - reach + 1;
+    const bool inside = first >= 0 && first + taps <= inFrames;
+    for (int k = 0; k < taps; ++k) {
       // Past the ends the first and last frames repeat: no step down to zero at a loop point.
-      const int64_t source = std::clamp<int64_t>(k, 0, inFrames - 1);
-      for (int c = 0; c < channels; ++c) sums[static_cast<size_t>(c)] += w * input[static_cast<size_t>(source * channels + c)];
-      weightSum += w;
+      const int64_t source = inside ? first + k : std::clamp<int64_t>(first + k, 0, inFrames - 1);
+      const float* frame = &input[static_cast<size_t>(source * channels)];
+      for (int c = 0; c < channels; ++c) sums[static_cast<size_t>(c)] += w[k] * frame[c];
     }
-    for (int c = 0; c < channels; ++c) {
-      output[static_cast<size_t>(n * channels + c)] =
-          static_cast<float>(weightSum != 0.0 ? sums[static_cast<size_t>(c)] / weightSum : 0.0);
-    }
+    for (int c = 0; c < channels; ++c) output[static_cast<size_t>(n * channels + c)] = static_cast<float>(sums[static_cast<size_t>(c)]);
   }
   return output;
 }
