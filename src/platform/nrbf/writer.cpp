@@ -122,7 +122,8 @@ std::string WriteClassStream(const ClassObject& object) {
   AppendInt32(out, static_cast<std::int32_t>(object.members.size()));
   for (const Member& member : object.members) AppendString(out, member.name);
   for (const Member& member : object.members) {
-    if (member.binaryType != BinaryType::Primitive && member.binaryType != BinaryType::String) {
+    if (member.binaryType != BinaryType::Primitive && member.binaryType != BinaryType::String &&
+        member.binaryType != BinaryType::Object) {
       throw std::invalid_argument(fmt::format("member '{}': binary type {} is not written by this writer", member.name,
                                               BinaryTypeName(static_cast<std::uint8_t>(member.binaryType))));
     }

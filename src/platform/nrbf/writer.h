@@ -15,8 +15,8 @@ namespace engine::nrbf {
 std::string WriteStringStream(std::string_view text);
 
 // Header (root id 1), BinaryLibrary id 2 named `object.libraryName`, ClassWithMembersAndTypes
-// id 1 with the members in order, string values as BinaryObjectString ids 3, 4, ... (null as
-// ObjectNull), MessageEnd. Throws std::invalid_argument when a member's value does not match its
+// id 1 with the members in order, string values (String or Object members) as BinaryObjectString
+// ids 3, 4, ... (null as ObjectNull), MessageEnd. Throws std::invalid_argument when a member's value does not match its
 // declared type or the type is one this writer does not produce.
 std::string WriteClassStream(const ClassObject& object);
 

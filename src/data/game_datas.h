@@ -1,0 +1,214 @@
+// The player-data facade: the one way the rest of the game reads and changes the saved record
+// and the preference record. One instance for the whole run, owned by the application manager.
+//
+// Boot order (driven by the application manager):
+//   datas.SetCatalogue(&config, &assets);        // tables the normalisation pads to
+//   datas.SetUtcTimeSource([] { return ApplicationManager::utcTime(); });
+//   datas.updateDataFunctions = {"UpdateSaveDatasQBX"};
+//   datas.LoadDatas();        // preferences, save file with fall-back, normalisation, write-back;
+//                             // raises onLoadComplete
+//   ... configuration and catalogue initialised ...
+//   datas.Initialize();       // wallet currencies, tutorial rule, hooks; raises s_onInitialized
+//   ... later, at every save moment: datas.SaveDatas();  (writes only when dirty)
+//
+// Every setter stores the value and sets `dirty` (shopBtnVisible and allowRandomPopupSpawn only
+// when the value changes); the live collections returned by the read-only accessors do not set
+// it when changed in place, except `localNotifications()`, whose mere reading sets it.
+// Events are class-wide, raised synchronously inside the write that causes them. Main thread only.
+#pragma once
+
+#include "data/player_pref_datas.h"
+#include "data/saved_datas.h"
+#include "platform/device/result.h"
+#include "platform/events/event.h"
+#include "platform/scene/hook_table.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tolvek {
+
+struct GameConfig;
+struct GameAssets;
+struct UnlockableContent;
+enum class IAPType : std::int32_t;
+
+class GameDatas {
+ public:
+  GameDatas();
+  ~GameDatas();
+  GameDatas(const GameDatas&) = delete;
+  GameDatas& operator=(const GameDatas&) = delete;
+
+  // Named hook lists (configuration data).
+  std::vector<std::string> initializeFunctions{};  // run on this object at the end of Initialize
+  std::vector<std::string> updateDataFunctions{};  // run on the loaded record; must name "UpdateSaveDatasQBX"
+  bool dirty = false;                              // changes not yet written
+
+  // --- class-wide state and events
+  static inline bool s_isInitialized = false;
+  static inline engine::Event<> onLoadComplete;
+  static inline engine::Event<> s_onInitialized;
+  static inline engine::Event<> onStackingVisibilityUpdated;
+  static inline engine::Event<> onFPSCounterVisibilityUpdated;
+  static inline engine::Event<> onShadowSettingUpdated;
+  static inline engine::Event<> onShopSetVisible;
+  static inline engine::Event<> onAllowRandomPopup;
+  static inline engine::Event<const UnlockableContent&> onEquipUnlockableContent;
+
+  // Runs `callback` now when initialised (the returned subscription is then empty); otherwise
+  // subscribes it to s_onInitialized for as long as the returned subscription lives.
+  [[nodiscard]] static engine::Subscription RegisterOnInitializedCallback(std::function<void()> callback);
+  // The operations `initializeFunctions` may name.
+  static engine::HookTable<GameDatas>& InitializeHooks();
+  // Called whenever `enableNotifications` is written (the notification manager's
+  // OnNotificationSettingChanged). nullptr: nobody is told.
+  static void SetNotificationSettingChangedHandler(std::function<void()> handler);
+  // Back to the start-of-process state (not initialised, no notification handler); for tests and
+  // a fresh boot in the same process. Subscriptions stay with their owners.
+  static void ResetClassWideState();
+
+  // --- wiring
+  // The configuration and catalogue whose tables the data follows (content types, upgrades,
+  // currencies, purchase ids). Not owned; set again when the application replaces its copy.
+  void SetCatalogue(const GameConfig* config, const GameAssets* assets);
+  const GameConfig* config() const { return m_config; }
+  const GameAssets* assets() const { return m_assets; }
+  // The application clock (whole UTC seconds) that UpdateLastDailyGiftDate stores. Default: the
+  // device clock.
+  void SetUtcTimeSource(std::function<std::uint32_t()> utcTime);
+
+  // --- loading, initialisation, saving
+  void LoadDatas();
+  void OnCloudDatasLoaded(const SavedDatas* savedDatas);
+  void Initialize();
+  void LoadSettings() { dirty = false; }
+  // Writes the main file and hands the preferences to the store, only when initialised and dirty.
+  // A failed write is logged and returned; `dirty` then stays set.
+  engine::Status SaveDatas();
+
+  SavedDatas& savedDatas() { return m_savedDatas; }
+  const SavedDatas& savedDatas() const { return m_savedDatas; }
+  const PlayerPrefDatas& playerPrefDatas() const { return m_playerPrefDatas; }
+
+  // --- single values (read; write stores and sets dirty)
+  std::uint32_t lastApplicationLaunchTime() const { return m_savedDatas.lastApplicationLaunchTime; }
+  void SetLastApplicationLaunchTime(std::uint32_t value) { Store(m_savedDatas.lastApplicationLaunchTime, value); }
+  std::uint32_t consecutiveDaysLaunches() const { return m_savedDatas.consecutiveDaysLaunches; }
+  void SetConsecutiveDaysLaunches(std::uint32_t value) { Store(m_savedDatas.consecutiveDaysLaunches, value); }
+  std::uint32_t firstApplicationLaunchTime() const { return m_savedDatas.firstApplicationLaunchTime; }
+  void SetFirstApplicationLaunchTime(std::uint32_t value) { Store(m_savedDatas.firstApplicationLaunchTime, value); }
+  std::uint32_t lastApplicationQuitTime() const { return m_savedDatas.lastApplicationQuitTime; }
+  void SetLastApplicationQuitTime(std::uint32_t value) { Store(m_savedDatas.lastApplicationQuitTime, value); }
+  std::uint32_t sessionCount() const { return m_savedDatas.sessionCount; }
+  void SetSessionCount(std::uint32_t value) { Store(m_savedDatas.sessionCount, value); }
+  const std::string& appVersion() const { return m_savedDatas.appVersion; }
+  void SetAppVersion(std::string value) { Store(m_savedDatas.appVersion, std::move(value)); }
+  // Reading it sets dirty (its users change it in place).
+  LocalNotifications& localNotifications() {
+    dirty = true;
+    return m_savedDatas.localNotifications;
+  }
+  void SetLocalNotifications(LocalNotifications value) { Store(m_savedDatas.localNotifications, std::move(value)); }
+  std::uint64_t highestTilePriceEncountered() const { return m_savedDatas.highestTilePriceEncountered; }
+  void SetHighestTilePriceEncountered(std::uint64_t value) { Store(m_savedDatas.highestTilePriceEncountered, value); }
+  std::uint64_t lowestTilePriceAvailable() const { return m_savedDatas.lowestTilePriceAvailable; }
+  void SetLowestTilePriceAvailable(std::uint64_t value) { Store(m_savedDatas.lowestTilePriceAvailable, value); }
+  bool hasAvailablePriceCondition() const { return m_savedDatas.hasAvailablePriceCondition; }
+  void SetHasAvailablePriceCondition(bool value) { Store(m_savedDatas.hasAvailablePriceCondition, value); }
+  bool isVibrationActive() const { return m_savedDatas.vibrationActive; }
+  void SetIsVibrationActive(bool value) { Store(m_savedDatas.vibrationActive, value); }
+  bool isStackingVisible() const { return m_savedDatas.isStackingVisible; }
+  void SetIsStackingVisible(bool value);  // raises onStackingVisibilityUpdated on every write
+  bool enableNotifications() const { return m_savedDatas.enableNotifications; }
+  void SetEnableNotifications(bool value);  // tells the notification manager
+  bool isFPSCounterVisible() const { return m_savedDatas.isFPSCounterVisible; }
+  void SetIsFPSCounterVisible(bool value);  // raises onFPSCounterVisibilityUpdated on every write
+  bool enableShadow() const { return m_savedDatas.enableShadow; }
+  void SetEnableShadow(bool value);  // raises onShadowSettingUpdated on every write
+  bool noAds() const { return m_savedDatas.noAds; }
+  void SetNoAds(bool value) { Store(m_savedDatas.noAds, value); }
+  bool subscribed() const { return m_savedDatas.subscribed; }
+  void SetSubscribed(bool value) { Store(m_savedDatas.subscribed, value); }
+  std::int32_t rateboxShown() const { return m_savedDatas.rateboxShown; }
+  void SetRateboxShown(std::int32_t value) { Store(m_savedDatas.rateboxShown, value); }
+  bool haveCompleteTutorial() const { return m_savedDatas.haveCompleteTutorial; }
+  void SetHaveCompleteTutorial(bool value) { Store(m_savedDatas.haveCompleteTutorial, value); }
+  bool hasAlreadyUpgradeTrade() const { return m_savedDatas.hasAlreadyUpgradeTrade; }
+  void SetHasAlreadyUpgradeTrade(bool value) { Store(m_savedDatas.hasAlreadyUpgradeTrade, value); }
+  bool hasAlreadySellLoot() const { return m_savedDatas.hasAlreadySellLoot; }
+  void SetHasAlreadySellLoot(bool value) { Store(m_savedDatas.hasAlreadySellLoot, value); }
+  bool shopBtnVisible() const { return m_savedDatas.shopBtnVisible; }
+  // Only a change counts: stores, sets dirty, raises onShopSetVisible when it becomes true.
+  void SetShopBtnVisible(bool value);
+  bool allowRandomPopupSpawn() const { return m_savedDatas.allowRandomPopupSpawn; }
+  // Only a change counts: stores, sets dirty, raises onAllowRandomPopup when it becomes true.
+  void SetAllowRandomPopupSpawn(bool value);
+  std::int32_t levelProgression() const { return m_savedDatas.levelProgression; }
+  void SetLevelProgression(std::int32_t value) { Store(m_savedDatas.levelProgression, value); }
+  std::int32_t postGameLevelDoneCount() const { return m_savedDatas.postGameLevelDoneCount; }
+  void SetPostGameLevelDoneCount(std::int32_t value) { Store(m_savedDatas.postGameLevelDoneCount, value); }
+  std::int32_t totalLevelDoneCount() const { return m_savedDatas.totalLevelDoneCount; }
+  void SetTotalLevelDoneCount(std::int32_t value) { Store(m_savedDatas.totalLevelDoneCount, value); }
+  std::int32_t totalLevelStartedCount() const { return m_savedDatas.totalLevelStartedCount; }
+  void SetTotalLevelStartedCount(std::int32_t value) { Store(m_savedDatas.totalLevelStartedCount, value); }
+  std::int32_t currentLevelAttemps() const { return m_savedDatas.currentLevelAttemps; }
+  void SetCurrentLevelAttemps(std::int32_t value) { Store(m_savedDatas.currentLevelAttemps, value); }
+  bool fakeRVRetryUsed() const { return m_savedDatas.fakeRVRetryUsed; }
+  void SetFakeRVRetryUsed(bool value) { Store(m_savedDatas.fakeRVRetryUsed, value); }
+  bool fakeRVclaimMultiplierUsed() const { return m_savedDatas.fakeRVclaimMultiplierUsed; }
+  void SetFakeRVclaimMultiplierUsed(bool value) { Store(m_savedDatas.fakeRVclaimMultiplierUsed, value); }
+  float levelGiftProgression() const { return m_savedDatas.levelGiftProgression; }
+  void SetLevelGiftProgression(float value) { Store(m_savedDatas.levelGiftProgression, value); }
+  const std::string& playerName() const { return m_savedDatas.playerName; }
+  void SetPlayerName(std::string value) { Store(m_savedDatas.playerName, std::move(value)); }
+
+  // --- live collections (changing them in place does not set dirty)
+  CurrenciesSaves& currencyDictionary() { return m_savedDatas.currencyDictionary; }
+  UnlockedSkinAccessories& unlockedSkinAccessories() { return m_savedDatas.unlockedSkinAccessories; }
+  CurrentSkinAccessories& currentSkinAccessories() { return m_savedDatas.currentSkinAccessories; }
+  std::vector<std::string>& freeRVSaves() { return m_savedDatas.freeRVSaves; }
+  std::vector<UnlockableContentData>& unlockableContentDataArray() { return m_savedDatas.unlockableContentDataList; }
+
+  // --- daily gift
+  // 1970-01-01 00:00 UTC plus the stored seconds.
+  std::chrono::sys_seconds lastDailyGiftDate() const;
+  // At least 24 hours (by the device clock) since the stored time; a clock set back: false.
+  bool hasDailyGiftAvailable() const;
+  // Stores the application clock's time and sets dirty.
+  void UpdateLastDailyGiftDate();
+
+  // --- currencies and purchases
+  // 0 for a name that is not there (nothing is added).
+  std::uint64_t GetCurrencyValue(const std::string& name) const;
+  bool IsIAPAlreadyPurchased(const std::string& id) const;
+  // By position in the purchase configuration's id table; a position outside it logs an error
+  // and answers false.
+  bool IsIAPAlreadyPurchased(IAPType iAPType) const;
+  // Appends the id once and sets dirty; an id already there changes nothing.
+  void SetIAPPurchased(const std::string& id);
+  void SetIAPPurchased(IAPType iAPType);
+  void AddFreeRV(const std::string& name);
+
+ private:
+  template <class T, class U>
+  void Store(T& field, U&& value) {
+    field = std::forward<U>(value);
+    dirty = true;
+  }
+  const std::string* IapId(IAPType iAPType) const;
+
+  SavedDatas m_savedDatas{};
+  PlayerPrefDatas m_playerPrefDatas{};
+  const GameConfig* m_config = nullptr;
+  const GameAssets* m_assets = nullptr;
+  std::function<std::uint32_t()> m_utcTime;
+  engine::Subscription m_observedListSubscription;
+
+  static inline std::function<void()> s_notificationSettingChanged;
+};
+
+}  // namespace Tolvek

@@ -1,0 +1,123 @@
+// Shared pieces of the player-data tests: a temporary data folder with its own preference store,
+// a catalogue with three content types, two upgrades and three currencies, and a log recorder.
+#pragma once
+
+#include "config/game_assets.h"
+#include "config/game_config.h"
+#include "data/game_datas.h"
+#include "data/save_file.h"
+#include "platform/device/atomic_file.h"
+#include "platform/device/data_folder.h"
+#include "platform/device/player_prefs.h"
+#include "platform/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tolvek::testing {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "td-data-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+class LogRecorder {
+ public:
+  LogRecorder() { engine::log::SetObserver(&Record, this); }
+  ~LogRecorder() { engine::log::SetObserver(nullptr, nullptr); }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& [level, text] : lines) {
+      if (level == engine::log::Level::Error) errors.push_back(text);
+    }
+    return errors;
+  }
+  std::vector<std::pair<engine::log::Level, std::string>> lines;
+
+ private:
+  static void Record(engine::log::Level level, std::string_view text, void* user) {
+    static_cast<LogRecorder*>(user)->lines.emplace_back(level, std::string(text));
+  }
+};
+
+inline std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return std::nullopt;
+  auto bytes = engine::ReadFile(file);
+  return bytes ? std::optional<std::string>(bytes.Value()) : std::nullopt;
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline CurrencyAssetRef Currency(const std::string& name) {
+  auto asset = std::make_shared<CurrencyAsset>();
+  asset->name = name;
+  return asset;
+}
+
+class DataFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::DataFolder::SetPath(m_folder.Path());
+    m_prefs = std::make_unique<engine::PreferenceStore>(m_folder.Path() / "prefs.json");
+    engine::PlayerPrefs::Use(m_prefs.get());
+    GameDatas::ResetClassWideState();
+
+    m_assets.unlockableContentInfoArray.resize(3);
+    m_assets.mainCurrencyAssetList = {Currency("Coin"), Currency("Gem")};
+    m_assets.secondaryCurrencyAssetList = {Currency("Star")};
+    m_config.meta.upgraderConfigArray.resize(2);
+    m_config.iap.iapIdArray = {"com.tumbledown.noads"};
+
+    m_datas.SetCatalogue(&m_config, &m_assets);
+    m_datas.updateDataFunctions = {"UpdateSaveDatasQBX"};
+  }
+  void TearDown() override {
+    engine::PlayerPrefs::Use(nullptr);
+    engine::DataFolder::Reset();
+    GameDatas::ResetClassWideState();
+  }
+
+  std::filesystem::path MainFile() const { return m_folder.Path() / "product.sav"; }
+  std::filesystem::path BackupFile() const { return m_folder.Path() / "product.bak"; }
+
+  // The record a file holds (fails the test when it does not read).
+  SavedDatas RecordIn(const std::filesystem::path& file) {
+    auto read = ReadSaveFile(file);
+    EXPECT_TRUE(read) << read.Error();
+    return read ? read.Value() : SavedDatas{};
+  }
+
+  TempFolder m_folder;
+  std::unique_ptr<engine::PreferenceStore> m_prefs;
+  GameConfig m_config;
+  GameAssets m_assets;
+  GameDatas m_datas;
+};
+
+}  // namespace Tolvek::testing
