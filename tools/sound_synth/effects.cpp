@@ -159,7 +159,8 @@ Sound Coin() {
     const double t = TimeOf(i);
     const bool late = t >= split;
     const double hz = late ? second : first;
-    const double env = late ? AttackDecay(t - split, 0.001, 0.2) : AttackDecay(t, 0.001, 0.5);
+    // One envelope across both notes: the jump in pitch is phase-continuous, so nothing clicks.
+    const double env = late ? ExpDecay(t - split, 0.2) : std::min(1.0, t / 0.001);
     const double v = 0.55 * sine.Sine(hz, kRate) + 0.3 * sq.Square(hz, kRate, 0.5);
     const double sparkle = late ? 0.18 * shimmer.Sine(2.0 * second, kRate) * ExpDecay(t - split, 0.07) : 0.0;
     out[i] = static_cast<float>(tone.Low(v, 5200.0, 0.7, kRate) * env + sparkle);
@@ -208,7 +209,7 @@ std::vector<float> Swoosh(uint64_t seed, double length, double fromHz, double to
     const double shape = x < peakAt ? std::sin(0.5 * kPi * x / peakAt) : std::cos(0.5 * kPi * (x - peakAt) / (1.0 - peakAt));
     const double env = shape * shape;
     const double white = rng.Bipolar();
-    const double noise = band.Band(white, sweep, 1.4, kRate) + 0.25 * air.High(white, 5000.0, 0.7, kRate);
+    const double noise = band.Band(white, sweep, 1.4, kRate) + 0.07 * air.High(white, 5000.0, 0.7, kRate);
     const double tone = 0.12 * glide.Sine(sweep * 0.35, kRate);
     out[i] = static_cast<float>((noise + tone) * env);
   }
