@@ -6,7 +6,8 @@
 //   Play       starts from the set `time` when stopped (0 unless SetTime was called), from the start
 //              when already playing or paused; PlayDelayed waits that many seconds first (the
 //              source reads as playing while it waits).
-//   Pause      holds the position; UnPause goes on from it. isPlaying is false while paused.
+//   Pause      holds the position (one-shots too); UnPause goes on from it. isPlaying is false
+//              while paused.
 //   Stop       also ends one-shots and resets the position to 0. A clip that ends by itself (not
 //              looping) stops the same way.
 //   SetClip    stops the source.

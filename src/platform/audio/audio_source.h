@@ -7,8 +7,8 @@
 // takes its node's world position before each play and every frame (LateUpdate). Templates copy
 // the settings, not the playback.
 //
-// AudioListener: the last enabled one sets the engine's listener every frame (LateUpdate) to its
-// node's world position and rotation.
+// AudioListener: sets the engine's listener to its node's world position and rotation when
+// enabled and every frame (LateUpdate). Keep one enabled; with several, the last to update wins.
 #pragma once
 
 #include "platform/audio/audio_emitter.h"
