@@ -5,6 +5,7 @@
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "data/game_datas.h"
+#include "data/observed_list.h"
 #include "data/save_file.h"
 #include "platform/device/atomic_file.h"
 #include "platform/device/data_folder.h"

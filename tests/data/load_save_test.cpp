@@ -1,0 +1,325 @@
+#include "data_fixture.h"
+
+#include "platform/nrbf/writer.h"
+
+namespace Tolvek {
+namespace {
+
+using testing::DataFixture;
+using testing::LogRecorder;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+SavedDatas RecordWithSessions(std::uint32_t sessions) {
+  SavedDatas data;
+  data.sessionCount = sessions;
+  data.appVersion = "0.9";
+  data.currencyDictionary.Add("Coin", sessions * 10ull);
+  return data;
+}
+
+// What a file looks like after the load.
+enum class After { Absent, Unchanged, SetAside, HoldsMainAsRead, HoldsResult };
+
+struct LoadCase {
+  const char* what;
+  std::optional<std::string> main;    // bytes of the main file before the load (nullopt: none)
+  std::optional<std::string> backup;  // bytes of the backup
+  std::uint32_t expectedSessions;     // sessionCount of the loaded record (0: defaults)
+  After mainAfterwards;               // the main file always holds the result; this is its old copy
+  After backupAfterwards;
+  bool errorLogged;
+};
+
+std::vector<LoadCase> LoadCases() {
+  const std::string good = EncodeSaveFile(RecordWithSessions(5));
+  const std::string older = EncodeSaveFile(RecordWithSessions(3));
+  const std::string truncated = good.substr(0, good.size() / 2);
+  const std::string badJson = engine::nrbf::WriteStringStream("{\"sessionCount\":");
+  const std::string badDictionary =
+      engine::nrbf::WriteStringStream(R"({"currencyDictionary":{"keys":["Coin","Gem"],"values":[1]}})");
+  const std::string classRoot = engine::nrbf::WriteClassStream(
+      engine::nrbf::ClassObject{"Tolvek.SavedDatas", "Game", {engine::nrbf::Member::Boolean("noAds", true)}});
+  return {
+      {"no files: defaults", std::nullopt, std::nullopt, 0, After::Absent, After::Absent, false},
+      {"good main, no backup", good, std::nullopt, 5, After::Absent, After::HoldsMainAsRead, false},
+      {"good main overwrites an older backup", good, older, 5, After::Absent, After::HoldsMainAsRead, false},
+      {"truncated main, good backup", truncated, older, 3, After::SetAside, After::Unchanged, true},
+      {"main with broken text, good backup", badJson, older, 3, After::SetAside, After::Unchanged, true},
+      {"main with a broken dictionary, good backup", badDictionary, older, 3, After::SetAside, After::Unchanged, true},
+      {"main whose root is a class, good backup", classRoot, older, 3, After::SetAside, After::Unchanged, true},
+      {"both corrupt: defaults", truncated, badJson, 0, After::SetAside, After::SetAside, true},
+      {"corrupt main, no backup: defaults", badJson, std::nullopt, 0, After::SetAside, After::Absent, true},
+      {"no main: the backup is not consulted", std::nullopt, older, 0, After::Absent, After::Unchanged, false},
+  };
+}
+
+class SaveFileLoad : public DataFixture {};
+
+TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
+  for (const LoadCase& c : LoadCases()) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"product.sav", "product.bak", "product.sav.corrupt", "product.bak.corrupt"}) {
+      std::filesystem::remove(m_folder.Path() / name);
+    }
+    if (c.main) WriteBytes(MainFile(), *c.main);
+    if (c.backup) WriteBytes(BackupFile(), *c.backup);
+
+    LogRecorder log;
+    const SavedDatas loaded = SavedDatas::LoadDatas(m_datas);
+
+    EXPECT_EQ(loaded.sessionCount, c.expectedSessions);
+    EXPECT_EQ(loaded.unlockableContentDataList.size(), 3u) << "normalised";
+    EXPECT_EQ(loaded.upgradeLevelsList.size(), 2u) << "the game's step ran";
+    // The main file holds the normalised result in every case.
+    EXPECT_EQ(RecordIn(MainFile()), loaded);
+
+    const auto mainAside = ReadBytes(m_folder.Path() / "product.sav.corrupt");
+    if (c.mainAfterwards == After::SetAside) {
+      EXPECT_EQ(mainAside, c.main) << "the unreadable main file is kept aside";
+    } else {
+      EXPECT_FALSE(mainAside);
+    }
+
+    const auto backup = ReadBytes(BackupFile());
+    const auto backupAside = ReadBytes(m_folder.Path() / "product.bak.corrupt");
+    switch (c.backupAfterwards) {
+      case After::Absent: EXPECT_FALSE(backup); break;
+      case After::Unchanged: EXPECT_EQ(backup, c.backup); break;
+      case After::SetAside:
+        EXPECT_FALSE(backup);
+        EXPECT_EQ(backupAside, c.backup);
+        break;
+      case After::HoldsMainAsRead: {
+        // The record as read, before normalisation.
+        auto asRead = DecodeSaveFile(*c.main);
+        ASSERT_TRUE(asRead);
+        EXPECT_EQ(RecordIn(BackupFile()), asRead.Value());
+        EXPECT_TRUE(RecordIn(BackupFile()).upgradeLevelsList.empty());
+        break;
+      }
+      case After::HoldsResult: break;
+    }
+
+    const auto errors = log.Errors();
+    if (c.errorLogged) {
+      ASSERT_EQ(errors.size(), 1u) << "only the main file's failure is reported";
+      EXPECT_NE(errors[0].find(MainFile().string()), std::string::npos) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+  }
+}
+
+TEST_F(SaveFileLoad, StaleTemporariesOfAKilledSaveAreRemoved) {
+  WriteBytes(m_folder.Path() / "product.sav.tmp.AbC123", "half a save");
+  WriteBytes(m_folder.Path() / "product.bak.tmp.XyZ789", "half a backup");
+  SavedDatas::LoadDatas(m_datas);
+  EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "product.sav.tmp.AbC123"));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "product.bak.tmp.XyZ789"));
+}
+
+TEST_F(SaveFileLoad, NormalisationPadsButNeverShortens) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> updateFunctions;
+    std::function<void(const SavedDatas&)> check;
+  };
+  const Case cases[] = {
+      {"empty record gets one fresh entry per content type and zero upgrades", "{}", {"UpdateSaveDatasQBX"},
+       [](const SavedDatas& d) {
+         ASSERT_EQ(d.unlockableContentDataList.size(), 3u);
+         for (const auto& entry : d.unlockableContentDataList) EXPECT_EQ(entry, UnlockableContentData{});
+         EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{0, 0}));
+       }},
+      {"a shorter list keeps its entries and gets fresh ones at the end",
+       R"({"unlockableContentDataList":[{"currentUnlockableContentID":2,"unlockedContentList":[0,2],)"
+       R"("rvCountDictionary":{"keys":[4],"values":[1]}}],"upgradeLevelsList":[6]})",
+       {"UpdateSaveDatasQBX"},
+       [](const SavedDatas& d) {
+         ASSERT_EQ(d.unlockableContentDataList.size(), 3u);
+         EXPECT_EQ(d.unlockableContentDataList[0].currentUnlockableContentID, 2);
+         EXPECT_EQ(d.unlockableContentDataList[0].unlockedContentList, (std::vector<std::int32_t>{0, 2}));
+         EXPECT_EQ(*d.unlockableContentDataList[0].rvCountDictionary->Find(4), 1);
+         EXPECT_EQ(d.unlockableContentDataList[2], UnlockableContentData{});
+         EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{6, 0}));
+       }},
+      {"longer lists keep their extra entries",
+       R"({"unlockableContentDataList":[{},{},{},{},{"currentUnlockableContentID":9}],"upgradeLevelsList":[1,2,3]})",
+       {"UpdateSaveDatasQBX"},
+       [](const SavedDatas& d) {
+         ASSERT_EQ(d.unlockableContentDataList.size(), 5u);
+         EXPECT_EQ(d.unlockableContentDataList[4].currentUnlockableContentID, 9);
+         EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{1, 2, 3}));
+       }},
+      {"an entry without claim counts is reset to item 0",
+       R"({"unlockableContentDataList":[{"currentUnlockableContentID":1,"unlockedContentList":[0,1,3],)"
+       R"("rvCountDictionary":null},{"unlockedContentList":[0,4]}]})",
+       {"UpdateSaveDatasQBX"},
+       [](const SavedDatas& d) {
+         EXPECT_EQ(d.unlockableContentDataList[0].unlockedContentList, (std::vector<std::int32_t>{0}));
+         EXPECT_TRUE(d.unlockableContentDataList[0].rvCountDictionary.has_value());
+         EXPECT_EQ(d.unlockableContentDataList[0].currentUnlockableContentID, 1) << "only the list is reset";
+         EXPECT_EQ(d.unlockableContentDataList[1].unlockedContentList, (std::vector<std::int32_t>{0, 4}));
+       }},
+      {"a not-set upgrade list is created and padded", R"({"upgradeLevelsList":null})", {"UpdateSaveDatasQBX"},
+       [](const SavedDatas& d) { EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{0, 0})); }},
+      {"without the game's step the upgrade list is left alone", "{}", {"NoSuchStep"},
+       [](const SavedDatas& d) { EXPECT_TRUE(d.upgradeLevelsList.empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(MainFile(), engine::nrbf::WriteStringStream(c.text));
+    m_datas.updateDataFunctions = c.updateFunctions;
+    c.check(SavedDatas::LoadDatas(m_datas));
+  }
+}
+
+TEST_F(SaveFileLoad, LoadDatasReadsPreferencesAndWatchesObservedLists) {
+  m_prefs->SetInt(PlayerPrefKey::SoundActive, 0);
+  m_prefs->SetInt(PlayerPrefKey::JoystickVisible, 7);
+  m_prefs->SetFloat(PlayerPrefKey::MusicVolume, 0.25f);
+  m_prefs->SetString(PlayerPrefKey::SfxVolume, "loud");  // wrong kind: the default stays
+  WriteBytes(MainFile(), EncodeSaveFile(RecordWithSessions(8)));
+
+  int loadComplete = 0;
+  auto subscription = GameDatas::onLoadComplete.Subscribe([&] { ++loadComplete; });
+  m_datas.LoadDatas();
+
+  EXPECT_EQ(loadComplete, 1);
+  EXPECT_EQ(m_datas.sessionCount(), 8u);
+  PlayerPrefDatas expected;
+  expected.soundActive = false;
+  expected.joystickVisible = true;
+  expected.musicVolume = 0.25f;
+  EXPECT_EQ(m_datas.playerPrefDatas(), expected);
+
+  EXPECT_FALSE(m_datas.dirty);
+  ObservedList<int> list;
+  list.Add(1);
+  EXPECT_TRUE(m_datas.dirty) << "any observed list change marks the data as changed";
+}
+
+class Saving : public DataFixture {
+ protected:
+  void LoadAndInitialize() {
+    m_datas.LoadDatas();
+    m_datas.Initialize();
+    m_datas.LoadSettings();
+  }
+};
+
+TEST_F(Saving, SaveDatasWritesOnlyWhenInitialisedAndDirty) {
+  m_datas.LoadDatas();
+  std::filesystem::remove(MainFile());
+  m_datas.SetSessionCount(4);
+  ASSERT_TRUE(m_datas.dirty);
+  EXPECT_TRUE(m_datas.SaveDatas());
+  EXPECT_FALSE(std::filesystem::exists(MainFile())) << "nothing is written before Initialize";
+
+  m_datas.Initialize();
+  m_datas.LoadSettings();
+  EXPECT_FALSE(m_datas.dirty);
+  EXPECT_TRUE(m_datas.SaveDatas());
+  EXPECT_FALSE(std::filesystem::exists(MainFile())) << "nothing is written when not dirty";
+
+  m_datas.SetLevelProgression(12);
+  m_datas.SetIsVibrationActive(false);
+  EXPECT_TRUE(m_datas.SaveDatas());
+  EXPECT_FALSE(m_datas.dirty);
+  EXPECT_EQ(RecordIn(MainFile()), m_datas.savedDatas());
+  EXPECT_EQ(RecordIn(MainFile()).levelProgression, 12);
+  EXPECT_EQ(m_prefs->GetInt(PlayerPrefKey::SoundActive, -1), 1);
+  EXPECT_EQ(m_prefs->GetInt(PlayerPrefKey::JoystickVisible, -1), 0);
+  EXPECT_EQ(m_prefs->GetFloat(PlayerPrefKey::SfxVolume, -1), 1.0f);
+  EXPECT_FALSE(m_prefs->HasKey(PlayerPrefKey::Language));
+}
+
+TEST_F(Saving, AFailedWriteKeepsDirtyAndSkipsThePreferences) {
+  LoadAndInitialize();
+  // A folder where the main file should be makes the rename fail.
+  std::filesystem::remove(MainFile());
+  std::filesystem::create_directory(MainFile());
+  WriteBytes(MainFile() / "keep", "x");
+  m_prefs->DeleteAll();
+
+  LogRecorder log;
+  m_datas.SetNoAds(true);
+  EXPECT_FALSE(m_datas.SaveDatas());
+  EXPECT_TRUE(m_datas.dirty);
+  EXPECT_FALSE(m_prefs->HasKey(PlayerPrefKey::SoundActive));
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("product.sav"), std::string::npos);
+
+  std::filesystem::remove_all(MainFile());
+  EXPECT_TRUE(m_datas.SaveDatas()) << "the next trigger writes again";
+  EXPECT_TRUE(RecordIn(MainFile()).noAds);
+}
+
+TEST_F(Saving, InitializeCompletesTheWalletAndTheTutorialRule) {
+  struct Case {
+    const char* what;
+    std::uint32_t sessionCount;
+    const char* appVersion;
+    bool tutorialAfter;
+    bool dirtyAfter;
+  };
+  const Case cases[] = {
+      {"first launch leaves the tutorial flag", 0, "", false, false},
+      {"a player from before versions were stored has done the tutorial", 3, "", true, true},
+      {"a player with a stored version is left alone", 3, "1.0", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDatas::ResetClassWideState();
+    SavedDatas stored;
+    stored.sessionCount = c.sessionCount;
+    stored.appVersion = c.appVersion;
+    stored.currencyDictionary.Add("Gem", 40);
+    WriteBytes(MainFile(), EncodeSaveFile(stored));
+    GameDatas datas;
+    datas.SetCatalogue(&m_config, &m_assets);
+    datas.LoadDatas();
+    datas.Initialize();
+
+    EXPECT_TRUE(GameDatas::s_isInitialized);
+    EXPECT_EQ(datas.haveCompleteTutorial(), c.tutorialAfter);
+    EXPECT_EQ(datas.dirty, c.dirtyAfter);
+    std::vector<std::pair<std::string, std::uint64_t>> wallet(datas.currencyDictionary().begin(),
+                                                              datas.currencyDictionary().end());
+    EXPECT_EQ(wallet, (std::vector<std::pair<std::string, std::uint64_t>>{{"Gem", 40}, {"Coin", 0}, {"Star", 0}}));
+  }
+}
+
+TEST_F(Saving, InitializedCallbacksRunOnceWhenReadyOrAtOnce) {
+  int early = 0, during = 0, late = 0;
+  engine::Subscription duringSubscription;
+  auto earlySubscription = GameDatas::RegisterOnInitializedCallback([&] {
+    ++early;
+    EXPECT_FALSE(GameDatas::s_isInitialized) << "raised before the flag is set";
+    duringSubscription = GameDatas::RegisterOnInitializedCallback([&] { ++during; });
+  });
+  m_datas.LoadDatas();
+  EXPECT_EQ(early, 0);
+  m_datas.Initialize();
+  EXPECT_EQ(early, 1);
+  EXPECT_EQ(during, 0) << "registered while the event ran: subscribed, not run";
+  EXPECT_TRUE(duringSubscription.IsActive());
+
+  auto lateSubscription = GameDatas::RegisterOnInitializedCallback([&] { ++late; });
+  EXPECT_EQ(late, 1);
+  EXPECT_FALSE(lateSubscription.IsActive());
+}
+
+TEST_F(Saving, InitializeRunsItsNamedHooks) {
+  int runs = 0;
+  GameDatas::InitializeHooks().Add("CountForTest", [&](GameDatas&) { ++runs; });
+  m_datas.initializeFunctions = {"CountForTest", "Missing", "CountForTest"};
+  m_datas.LoadDatas();
+  m_datas.Initialize();
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+}  // namespace Tolvek
