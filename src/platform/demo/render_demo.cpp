@@ -304,8 +304,8 @@ void BuildRenderDemo(Scene& scene) {
 
 int BuildPieceField(Scene& scene, int pieces) {
   Node* cameraNode = AddCamera(scene);
-  cameraNode->SetPosition({0.0f, 14.0f, -38.0f});
-  cameraNode->LookAt({0.0f, 8.0f, 0.0f});
+  cameraNode->SetPosition({0.0f, 12.0f, -50.0f});
+  cameraNode->LookAt({0.0f, 4.0f, 0.0f});
   AddSun(scene);
   Node* level = scene.CreateNode("Level");
   AddMesh(level, "Ground", primitives::Plane(200.0f, 4), Material::CreateLit(ColorFromHex(0xBFE6C4), "Ground"), {0, 0, 0});
@@ -321,7 +321,7 @@ int BuildPieceField(Scene& scene, int pieces) {
     const int level2 = i / towers;
     const int floor = level2 / perFloor;
     const int slot = level2 % perFloor;
-    const float x = (static_cast<float>(tower) - 2.5f) * 6.0f + static_cast<float>(slot % 5) * 0.9f - 1.8f;
+    const float x = (static_cast<float>(tower) - 2.5f) * 4.0f + static_cast<float>(slot % 5) * 0.9f - 1.8f;
     const float z = static_cast<float>(slot / 5) * 1.2f;
     Node* piece = AddMesh(level, "Piece", meshes[static_cast<size_t>(i) % 3], shared,
                           {x, 0.5f + static_cast<float>(floor) * 1.1f, z}, {0.8f, 1.0f, 0.8f});

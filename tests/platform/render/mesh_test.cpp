@@ -1,0 +1,121 @@
+#include "platform/render/font_atlas.h"
+#include "platform/render/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+using engine::Mesh;
+
+// Every triangle of a closed primitive runs clockwise seen from outside: its winding normal
+// agrees with the vertex normals and points away from the centre.
+TEST(MeshTest, PrimitivesFaceOutwardWithClockwiseFronts) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Mesh> mesh;
+    size_t vertices, triangles;
+  };
+  const Case cases[] = {
+      {"box", engine::primitives::Box(), 24, 12},
+      {"sphere", engine::primitives::Sphere(0.5f, 12, 8), 13 * 9, 12 * 8 * 2 - 24},
+      {"cylinder", engine::primitives::Cylinder(0.5f, 2.0f, 10), 22 + 2 * 12, 20 + 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Mesh& mesh = *c.mesh;
+    ASSERT_TRUE(mesh.isValid());
+    EXPECT_EQ(mesh.positions.size(), c.vertices);
+    EXPECT_EQ(mesh.triangleCount(), c.triangles);
+    const auto& list = mesh.submeshes[0];
+    for (size_t i = 0; i < list.size(); i += 3) {
+      const glm::vec3 a = mesh.positions[list[i]], b = mesh.positions[list[i + 1]], cc = mesh.positions[list[i + 2]];
+      const glm::vec3 winding = glm::cross(b - a, cc - a);
+      ASSERT_GT(glm::dot(winding, mesh.normals[list[i]]), 0.0f) << "triangle " << i / 3;
+      ASSERT_GT(glm::dot(winding, (a + b + cc) / 3.0f), 0.0f) << "triangle " << i / 3;
+    }
+  }
+}
+
+TEST(MeshTest, PlaneAndQuadFaceTheirSide) {
+  auto plane = engine::primitives::Plane(10.0f, 2);
+  EXPECT_EQ(plane->positions.size(), 9u);
+  EXPECT_EQ(plane->submeshes[0].size(), 24u);
+  auto quad = engine::primitives::Quad();
+  for (auto* mesh : {plane.get(), quad.get()}) {
+    const glm::vec3 facing = mesh == plane.get() ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, -1);
+    const auto& list = mesh->submeshes[0];
+    for (size_t i = 0; i < list.size(); i += 3) {
+      const auto& p = mesh->positions;
+      EXPECT_GT(glm::dot(glm::cross(p[list[i + 1]] - p[list[i]], p[list[i + 2]] - p[list[i]]), facing), 0.0f);
+    }
+  }
+  EXPECT_EQ(plane->bounds().min(), glm::vec3(-5, 0, -5));
+  EXPECT_EQ(plane->bounds().max(), glm::vec3(5, 0, 5));
+}
+
+TEST(MeshTest, RecalculatedNormalsMatchTheWinding) {
+  auto mesh = engine::primitives::Box();
+  const auto authored = mesh->normals;
+  mesh->normals.clear();
+  ASSERT_TRUE(mesh->MarkChanged());  // fills in smooth normals
+  for (size_t i = 0; i < authored.size(); ++i) {
+    // Box corners are shared by no triangle of another face, so the face normal comes back.
+    EXPECT_NEAR(glm::dot(mesh->normals[i], authored[i]), 1.0f, 1e-5f);
+  }
+}
+
+TEST(MeshTest, BrokenMeshesAreRefusedAndNotDrawn) {
+  struct Case {
+    const char* what;
+    void (*breakIt)(Mesh&);
+  };
+  const Case cases[] = {
+      {"index past the vertices", [](Mesh& m) { m.submeshes[0].back() = 999; }},
+      {"indices not a multiple of three", [](Mesh& m) { m.submeshes[0].pop_back(); }},
+      {"colour count differs", [](Mesh& m) { m.colors.assign(3, engine::colors::white); }},
+      {"uv count differs", [](Mesh& m) { m.uvs.pop_back(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto mesh = engine::primitives::Box();
+    const uint32_t version = mesh->version();
+    c.breakIt(*mesh);
+    EXPECT_FALSE(mesh->MarkChanged());
+    EXPECT_FALSE(mesh->isValid());
+    EXPECT_GT(mesh->version(), version);
+  }
+}
+
+TEST(MeshTest, TransformedBoundsEncloseTheTransformedBox) {
+  const engine::Bounds box{{1, 0, 0}, {1, 2, 3}};
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, 5, 0));
+  m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0, 1, 0));
+  const engine::Bounds moved = box.Transformed(m);
+  EXPECT_NEAR(moved.center.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(moved.center.y, 5.0f, 1e-5f);
+  EXPECT_NEAR(moved.center.z, -1.0f, 1e-5f);
+  EXPECT_NEAR(moved.extents.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(moved.extents.z, 1.0f, 1e-5f);
+}
+
+TEST(FontAtlasTest, LabelTextIsCentredAndOrdered) {
+  const engine::FontAtlas* atlas = engine::FontAtlas::Default();
+  if (!atlas) GTEST_SKIP() << "no label font on this machine";
+  const auto quads = atlas->Layout("12m", engine::TextAlignment::Center);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_LT(quads[0].max.x, quads[2].max.x);
+  const float left = quads.front().min.x, right = quads.back().max.x;
+  EXPECT_NEAR(left + right, 0.0f, 0.15f);  // centred within bearing slack
+  const float width = atlas->MeasureWidth("12m");
+  EXPECT_GT(width, 0.5f);
+  EXPECT_NEAR(atlas->MeasureWidth("12m\n1"), width, 1e-5f);
+  // Spaces take room but make no quad; unknown characters show as '?'.
+  EXPECT_EQ(atlas->Layout("1 2", engine::TextAlignment::Left).size(), 2u);
+  EXPECT_EQ(atlas->Layout("\x7f", engine::TextAlignment::Left).size(), 1u);
+  const auto left2 = atlas->Layout("12", engine::TextAlignment::Left);
+  EXPECT_GE(left2.front().min.x, -0.05f);
+}
+
+}  // namespace
