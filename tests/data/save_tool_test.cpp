@@ -1,0 +1,102 @@
+#include "data_fixture.h"
+
+#include "data/save_tool.h"
+#include "platform/nrbf/writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace Tolvek {
+namespace {
+
+using testing::DataFixture;
+using testing::WriteBytes;
+
+class SaveTool : public DataFixture {
+ protected:
+  int Run(const std::vector<std::string>& args) {
+    m_out.str({});
+    m_err.str({});
+    return RunSaveTool(args, m_out, m_err);
+  }
+  std::ostringstream m_out;
+  std::ostringstream m_err;
+};
+
+TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
+  SavedDatas data;
+  data.sessionCount = 7;
+  data.currencyDictionary.Add("Coin", 250);
+  WriteBytes(MainFile(), EncodeSaveFile(data));
+  const std::string other = (m_folder.Path() / "other.sav").string();
+  WriteBytes(other, engine::nrbf::WriteStringStream(R"({"noAds":true})"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(const nlohmann::json&)> check;
+  };
+  const Case cases[] = {
+      {{"save", "dump"}, [](const nlohmann::json& j) {
+         EXPECT_EQ(j["sessionCount"], 7);
+         EXPECT_EQ(j["currencyDictionary"]["keys"][0], "Coin");
+         EXPECT_EQ(j["currencyDictionary"]["values"][0], 250);
+       }},
+      {{"dump", other}, [](const nlohmann::json& j) {
+         EXPECT_EQ(j["noAds"], true);
+         EXPECT_EQ(j["vibrationActive"], true) << "defaults are filled in";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ASSERT_EQ(Run(c.args), 0) << m_err.str();
+    const std::string text = m_out.str();
+    EXPECT_NE(text.find("\n  \"lastApplicationLaunchTime\": 0,\n"), std::string::npos) << "indented";
+    const auto json = nlohmann::json::parse(text);
+    EXPECT_EQ(json.size(), 40u);
+    c.check(json);
+    EXPECT_TRUE(m_err.str().empty());
+  }
+}
+
+TEST_F(SaveTool, CheckAnswersWithTheExitCodeAndTheReadersMessage) {
+  const std::string good = (m_folder.Path() / "good.sav").string();
+  const std::string truncated = (m_folder.Path() / "truncated.sav").string();
+  const std::string badText = (m_folder.Path() / "bad-text.sav").string();
+  const std::string missing = (m_folder.Path() / "missing.sav").string();
+  const std::string bytes = EncodeSaveFile(SavedDatas{});
+  WriteBytes(good, bytes);
+  WriteBytes(truncated, bytes.substr(0, 40));
+  WriteBytes(badText, engine::nrbf::WriteStringStream(R"({"sessionCount":"many"})"));
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // expected part of the error output
+  };
+  const Case cases[] = {
+      {{"save", "check", good}, 0, ""},
+      {{"check", truncated}, 1, "truncated.sav\": outer layer at byte 24: a string value is"},
+      {{"check", badText}, 1, "bad-text.sav\": saved text: member 'sessionCount': expected an unsigned 32-bit"},
+      {{"check", missing}, 1, "cannot read \"" + missing + "\""},
+      {{"dump", truncated}, 1, "only 16 bytes are left"},
+      {{"check"}, 2, "check takes exactly one file"},
+      {{"save"}, 2, "missing command"},
+      {{"save", "repair", good}, 2, "unknown command 'repair'"},
+      {{"dump", good, good}, 2, "dump takes at most one file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(Run(c.args), c.exitCode);
+    if (c.message.empty()) {
+      EXPECT_TRUE(m_err.str().empty()) << m_err.str();
+    } else {
+      EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
+  }
+  auto unchanged = testing::ReadBytes(truncated);
+  EXPECT_EQ(unchanged->size(), 40u) << "the tool never changes a file";
+}
+
+}  // namespace
+}  // namespace Tolvek
