@@ -1,0 +1,479 @@
+#include "platform/mesh/slicer.h"
+
+#include "platform/log/log.h"
+#include "platform/mesh/polygon.h"
+#include "platform/mesh/weld.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace engine::mesh {
+
+Plane Plane::ToLocal(const glm::mat4& worldToLocal) const {
+  Plane local;
+  local.point = glm::vec3(worldToLocal * glm::vec4(point, 1.0f));
+  local.normal = glm::transpose(glm::inverse(glm::mat3(worldToLocal))) * normal;
+  return local;
+}
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+// A triangle touching the cut, by its corners' topology ids in sorted order.
+struct CutTriangle {
+  uint32_t corners[3];
+  bool flipped;  // corners sorted by an odd permutation of the winding
+  uint32_t submesh;
+  size_t offset;  // index of its first corner in the sub-mesh list
+  bool operator<(const CutTriangle& o) const {
+    for (int i = 0; i < 3; ++i) {
+      if (corners[i] != o.corners[i]) return corners[i] < o.corners[i];
+    }
+    return flipped < o.flipped;
+  }
+};
+
+// Finds points already placed within a tiny radius, so that cut points a few float steps apart
+// become one corner (their order along the cut line is lost to rounding, and keeping them apart
+// folds the surface onto itself).
+class SnapGrid {
+ public:
+  SnapGrid() : m_heads(16) {}
+  void Reset(double radius) { m_radius = radius; }
+  uint32_t Find(const glm::vec3& p) const {
+    const glm::dvec3 cell = glm::floor(glm::dvec3(p) / m_radius);
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dz = -1; dz <= 1; ++dz) {
+          for (uint32_t i = m_heads.Find(Key(cell + glm::dvec3(dx, dy, dz)), kNone); i != kNone; i = m_entries[i].next) {
+            if (glm::length(glm::dvec3(m_entries[i].position) - glm::dvec3(p)) <= m_radius) return m_entries[i].topo;
+          }
+        }
+      }
+    }
+    return kNone;
+  }
+  void Add(const glm::vec3& p, uint32_t topo) {
+    const uint64_t key = Key(glm::floor(glm::dvec3(p) / m_radius));
+    const auto index = static_cast<uint32_t>(m_entries.size());
+    m_entries.push_back({p, topo, m_heads.Find(key, kNone)});
+    m_heads.Set(key, index);
+  }
+
+ private:
+  static uint64_t Key(const glm::dvec3& cell) {
+    auto part = [](double v) { return static_cast<uint64_t>(static_cast<int64_t>(v)) & 0x1FFFFFu; };
+    return part(cell.x) | part(cell.y) << 21 | part(cell.z) << 42;
+  }
+  struct Entry {
+    glm::vec3 position;
+    uint32_t topo;
+    uint32_t next;
+  };
+  double m_radius = 1.0;
+  detail::FlatMap64 m_heads;
+  std::vector<Entry> m_entries;
+};
+
+// One output piece under construction.
+struct Piece {
+  Mesh mesh;
+  std::vector<uint32_t> remap;  // input vertex -> output vertex
+  std::vector<uint64_t> planeEdges;  // directed (from << 32 | to) in topology ids, edges lying in the plane
+  std::vector<CutTriangle> cutTriangles;
+};
+
+struct CutVertex {
+  uint32_t topo;
+  uint32_t upper, lower;  // output indices in each piece
+};
+
+class Slicer {
+ public:
+  Slicer(const Mesh& mesh, const glm::dvec3& normal, double offset, const SliceOptions& options)
+      : m_in(mesh), m_n(normal), m_d(offset), m_options(options), m_welder(64), m_cutByEdge(64) {}
+
+  std::optional<SliceResult> Run();
+
+ private:
+  double Distance(const glm::vec3& p) const { return glm::dot(m_n, glm::dvec3(p)) - m_d; }
+  uint32_t Weld(uint32_t vertex) {
+    if (m_weld[vertex] == kNone) {
+      m_weld[vertex] = m_welder.Insert(m_in.positions[vertex]);
+    }
+    return m_weld[vertex];
+  }
+
+  // A reference to a vertex of the output: an input vertex (>= 0) or a cut vertex (-(slot + 1)).
+  using VRef = int64_t;
+  static VRef Cut(uint32_t slot) { return -static_cast<VRef>(slot) - 1; }
+  bool OnPlane(VRef r) const { return r < 0 || m_side[static_cast<size_t>(r)] == 0; }
+
+  uint32_t TopoOf(VRef r) { return r < 0 ? m_cuts[static_cast<size_t>(-r - 1)].topo : Weld(static_cast<uint32_t>(r)); }
+  uint32_t OutputIndex(Piece& piece, bool upper, VRef r);
+  uint32_t CutEdge(uint32_t a, uint32_t b);
+  void Emit(bool upper, uint32_t submesh, VRef a, VRef b, VRef c);
+  void AddCap(Piece& piece, bool upper);
+  static void DropPillows(Piece& piece);
+  bool Close(Piece& piece) const;
+
+  const Mesh& m_in;
+  glm::dvec3 m_n;
+  double m_d;
+  SliceOptions m_options;
+  uint32_t m_capSubmesh = 0;
+
+  std::vector<int8_t> m_side;
+  std::vector<uint32_t> m_weld;
+  detail::PositionWelder m_welder;
+  // Topology ids are welded positions, for input vertices and cut points alike: two cut points
+  // that land on the same float position are one corner.
+  const glm::vec3& TopoPosition(uint32_t topo) const { return m_welder.positions()[topo]; }
+  detail::FlatMap64 m_cutByEdge;           // input edge -> cut slot
+  std::vector<CutVertex> m_cuts;
+  SnapGrid m_snap;
+  Piece m_upper, m_lower;
+};
+
+uint32_t Slicer::OutputIndex(Piece& piece, bool upper, VRef r) {
+  if (r < 0) {
+    const CutVertex& cut = m_cuts[static_cast<size_t>(-r - 1)];
+    return upper ? cut.upper : cut.lower;
+  }
+  const auto v = static_cast<uint32_t>(r);
+  uint32_t& out = piece.remap[v];
+  if (out == kNone) {
+    out = static_cast<uint32_t>(piece.mesh.positions.size());
+    piece.mesh.positions.push_back(m_in.positions[v]);
+    if (!m_in.normals.empty()) piece.mesh.normals.push_back(m_in.normals[v]);
+    if (!m_in.colors.empty()) piece.mesh.colors.push_back(m_in.colors[v]);
+    if (!m_in.uvs.empty()) piece.mesh.uvs.push_back(m_in.uvs[v]);
+  }
+  return out;
+}
+
+uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
+  const uint64_t key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+  bool inserted = false;
+  const uint32_t slot = m_cutByEdge.FindOrInsert(key, static_cast<uint32_t>(m_cuts.size()), inserted);
+  if (!inserted) return slot;
+
+  // The point comes from the welded edge in a fixed order, so that split copies of the edge
+  // (other normals or uvs) land on the very same position.
+  const uint32_t wa = Weld(a), wb = Weld(b);
+  const uint32_t lo = std::min(wa, wb), hi = std::max(wa, wb);
+  const glm::dvec3 pLo = m_welder.positions()[lo], pHi = m_welder.positions()[hi];
+  const double sLo = Distance(m_welder.positions()[lo]), sHi = Distance(m_welder.positions()[hi]);
+  const double t = std::clamp(sLo / (sLo - sHi), 0.0, 1.0);
+  glm::vec3 point = glm::vec3(pLo + (pHi - pLo) * t);
+  uint32_t topo = m_snap.Find(point);
+  if (topo != kNone) {
+    point = TopoPosition(topo);
+  } else {
+    topo = m_welder.Insert(point);
+    m_snap.Add(point, topo);
+  }
+
+  const float ta = static_cast<float>(wa == lo ? t : 1.0 - t);  // from a toward b
+  CutVertex cut{topo, 0, 0};
+  for (Piece* piece : {&m_upper, &m_lower}) {
+    Mesh& out = piece->mesh;
+    const auto index = static_cast<uint32_t>(out.positions.size());
+    out.positions.push_back(point);
+    if (!m_in.normals.empty()) {
+      glm::vec3 normal = m_in.normals[a] * (1.0f - ta) + m_in.normals[b] * ta;
+      const float length = glm::length(normal);
+      if (length > 1e-12f && std::isfinite(length)) {
+        normal /= length;
+      } else {
+        normal = glm::length(m_in.normals[a]) > 0 ? m_in.normals[a] : glm::vec3(0, 1, 0);
+      }
+      out.normals.push_back(normal);
+    }
+    if (!m_in.colors.empty()) out.colors.push_back(m_in.colors[a] * (1.0f - ta) + m_in.colors[b] * ta);
+    if (!m_in.uvs.empty()) out.uvs.push_back(m_in.uvs[a] * (1.0f - ta) + m_in.uvs[b] * ta);
+    (piece == &m_upper ? cut.upper : cut.lower) = index;
+  }
+  m_cuts.push_back(cut);
+  return slot;
+}
+
+void Slicer::Emit(bool upper, uint32_t submesh, VRef a, VRef b, VRef c) {
+  Piece& piece = upper ? m_upper : m_lower;
+  auto& list = piece.mesh.submeshes[submesh];
+  if (a < 0 || b < 0 || c < 0) {
+    // Cut points can coincide with each other or a corner after rounding: such a triangle has
+    // no area and its neighbours already close the surface without it.
+    uint32_t t[3] = {TopoOf(a), TopoOf(b), TopoOf(c)};
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return;
+    bool flipped = false;
+    for (int i = 0; i < 2; ++i) {
+      for (int j = 0; j < 2 - i; ++j) {
+        if (t[j] > t[j + 1]) {
+          std::swap(t[j], t[j + 1]);
+          flipped = !flipped;
+        }
+      }
+    }
+    piece.cutTriangles.push_back({{t[0], t[1], t[2]}, flipped, submesh, list.size()});
+  }
+  list.insert(list.end(), {OutputIndex(piece, upper, a), OutputIndex(piece, upper, b), OutputIndex(piece, upper, c)});
+  const VRef refs[3] = {a, b, c};
+  for (int e = 0; e < 3; ++e) {
+    const VRef from = refs[e], to = refs[(e + 1) % 3];
+    if (!OnPlane(from) || !OnPlane(to)) continue;
+    const uint32_t tf = TopoOf(from), tt = TopoOf(to);
+    if (tf != tt) piece.planeEdges.push_back(uint64_t{tf} << 32 | tt);
+  }
+}
+
+void Slicer::DropPillows(Piece& piece) {
+  // Edges fanning out of one corner at nearly the same angle can cross the plane at float
+  // positions that repeat (a, b, a): the cut then yields the same sliver twice with opposite
+  // windings. The pair encloses nothing and would make its edges non-manifold: drop both.
+  auto& list = piece.cutTriangles;
+  if (list.size() < 2) return;
+  std::sort(list.begin(), list.end());
+  std::vector<std::pair<uint32_t, size_t>> doomed;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    const CutTriangle &x = list[i], &y = list[i + 1];
+    if (std::equal(x.corners, x.corners + 3, y.corners) && x.flipped != y.flipped) {
+      doomed.emplace_back(x.submesh, x.offset);
+      doomed.emplace_back(y.submesh, y.offset);
+      ++i;
+    }
+  }
+  if (doomed.empty()) return;
+  std::sort(doomed.begin(), doomed.end());
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    auto& indices = piece.mesh.submeshes[it->first];
+    indices.erase(indices.begin() + static_cast<long>(it->second), indices.begin() + static_cast<long>(it->second) + 3);
+  }
+}
+
+void Slicer::AddCap(Piece& piece, bool upper) {
+  // Edges in the plane that no other triangle of this piece runs back along form the rim of the
+  // opening; the cap runs each of them the other way.
+  auto& edges = piece.planeEdges;
+  std::sort(edges.begin(), edges.end());
+  auto reverse = [](uint64_t e) { return (e << 32) | (e >> 32); };
+  std::vector<uint64_t> rim;
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    const uint64_t back = reverse(edges[i]);
+    const auto range = std::equal_range(edges.begin(), edges.end(), back);
+    const long net = static_cast<long>(j - i) - static_cast<long>(range.second - range.first);
+    for (long k = 0; k < net; ++k) rim.push_back(back);  // already reversed: cap direction
+    i = j;
+  }
+  if (rim.empty()) return;
+
+  // Chain the cap edges into rings.
+  std::sort(rim.begin(), rim.end());
+  std::vector<bool> used(rim.size(), false);
+  std::vector<std::vector<uint32_t>> rings;
+  for (size_t start = 0; start < rim.size(); ++start) {
+    if (used[start]) continue;
+    used[start] = true;
+    const auto first = static_cast<uint32_t>(rim[start] >> 32);
+    uint32_t current = static_cast<uint32_t>(rim[start]);
+    std::vector<uint32_t> ring{first};
+    bool closed = true;
+    while (current != first) {
+      ring.push_back(current);
+      auto it = std::lower_bound(rim.begin(), rim.end(), uint64_t{current} << 32);
+      size_t found = rim.size();
+      for (; it != rim.end() && (*it >> 32) == current; ++it) {
+        const auto index = static_cast<size_t>(it - rim.begin());
+        if (!used[index]) {
+          found = index;
+          break;
+        }
+      }
+      if (found == rim.size() || ring.size() > rim.size()) {
+        closed = false;  // the input was open here; nothing sensible to cap
+        break;
+      }
+      used[found] = true;
+      current = static_cast<uint32_t>(rim[found]);
+    }
+    if (closed && ring.size() >= 3) rings.push_back(std::move(ring));
+  }
+
+  // Project into the plane with a basis whose cross product is the cap's outward normal.
+  const glm::dvec3 outward = upper ? -m_n : m_n;
+  const glm::dvec3 helper = std::abs(outward.x) < 0.9 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
+  const glm::dvec3 u = glm::normalize(glm::cross(helper, outward));
+  const glm::dvec3 v = glm::cross(outward, u);
+  std::vector<glm::dvec2> points;
+  std::vector<uint32_t> topoOfPoint;
+  std::vector<std::vector<uint32_t>> loops;
+  detail::FlatMap64 pointOfTopo(rim.size());
+  for (const auto& ring : rings) {
+    std::vector<uint32_t> loop;
+    loop.reserve(ring.size());
+    for (uint32_t topo : ring) {
+      bool inserted = false;
+      const uint32_t index = pointOfTopo.FindOrInsert(topo, static_cast<uint32_t>(points.size()), inserted);
+      if (inserted) {
+        const glm::dvec3 p = TopoPosition(topo);
+        points.emplace_back(glm::dot(p, u), glm::dot(p, v));
+        topoOfPoint.push_back(topo);
+      }
+      loop.push_back(index);
+    }
+    loops.push_back(std::move(loop));
+  }
+  std::vector<uint32_t> triangles;
+  TriangulatePolygon(points, loops, triangles);
+
+  Mesh& out = piece.mesh;
+  const auto base = static_cast<uint32_t>(out.positions.size());
+  const glm::vec3 normal = glm::vec3(outward);
+  const float uvScale = m_options.capUvScale != 0.0f ? 1.0f / m_options.capUvScale : 1.0f;
+  for (size_t i = 0; i < points.size(); ++i) {
+    out.positions.push_back(TopoPosition(topoOfPoint[i]));
+    if (!m_in.normals.empty()) out.normals.push_back(normal);
+    if (!m_in.colors.empty()) out.colors.push_back(m_options.capColor);
+    if (!m_in.uvs.empty()) out.uvs.push_back(glm::vec2(points[i]) * uvScale);
+  }
+  auto& list = out.submeshes[m_capSubmesh];
+  for (uint32_t index : triangles) list.push_back(base + index);
+}
+
+// Volume measured around the plane point keeps the sum well conditioned for thin pieces.
+double PieceVolume(const Mesh& mesh, const glm::dvec3& origin) {
+  double sixTimes = 0.0;
+  for (const auto& list : mesh.submeshes) {
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+      const glm::dvec3 a = glm::dvec3(mesh.positions[list[t]]) - origin;
+      const glm::dvec3 b = glm::dvec3(mesh.positions[list[t + 1]]) - origin;
+      const glm::dvec3 c = glm::dvec3(mesh.positions[list[t + 2]]) - origin;
+      sixTimes += glm::dot(a, glm::cross(b, c));
+    }
+  }
+  return sixTimes / 6.0;
+}
+
+std::optional<SliceResult> Slicer::Run() {
+  const size_t count = m_in.positions.size();
+  std::vector<bool> usedVertex(count, false);
+  for (const auto& list : m_in.submeshes) {
+    for (uint32_t index : list) usedVertex[index] = true;
+  }
+
+  double maxAbs = 0.0;
+  glm::vec3 lo(FLT_MAX), hi(-FLT_MAX);
+  for (size_t i = 0; i < count; ++i) {
+    if (!usedVertex[i]) continue;
+    const glm::vec3& p = m_in.positions[i];
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+    maxAbs = std::max({maxAbs, std::abs(static_cast<double>(p.x)), std::abs(static_cast<double>(p.y)), std::abs(static_cast<double>(p.z))});
+  }
+  if (lo.x > hi.x) return std::nullopt;  // no triangles
+  const double diagonal = glm::length(glm::dvec3(hi) - glm::dvec3(lo));
+  const double tolerance = m_options.tolerance > 0.0f ? m_options.tolerance : 1e-6 * diagonal + 8.0 * FLT_EPSILON * maxAbs;
+
+  m_side.assign(count, 0);
+  size_t above = 0, below = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!usedVertex[i]) continue;
+    const double s = Distance(m_in.positions[i]);
+    m_side[i] = s > tolerance ? 1 : (s < -tolerance ? -1 : 0);
+    above += m_side[i] > 0;
+    below += m_side[i] < 0;
+  }
+  if (above == 0 || below == 0) return std::nullopt;
+
+  m_weld.assign(count, kNone);
+  m_snap.Reset(std::max(8.0 * FLT_EPSILON * maxAbs, 1e-30));
+  for (size_t i = 0; i < count; ++i) {
+    if (usedVertex[i] && m_side[i] == 0) m_snap.Add(m_in.positions[i], Weld(static_cast<uint32_t>(i)));
+  }
+  m_capSubmesh = m_options.capSubmesh == SliceOptions::kAppendSubmesh ? static_cast<uint32_t>(m_in.submeshes.size())
+                                                                     : m_options.capSubmesh;
+  const size_t submeshCount = std::max(m_in.submeshes.size(), static_cast<size_t>(m_capSubmesh) + 1);
+  for (Piece* piece : {&m_upper, &m_lower}) {
+    piece->remap.assign(count, kNone);
+    piece->mesh.submeshes.resize(submeshCount);
+    piece->mesh.positions.reserve(count);
+    if (!m_in.normals.empty()) piece->mesh.normals.reserve(count);
+    if (!m_in.uvs.empty()) piece->mesh.uvs.reserve(count);
+    if (!m_in.colors.empty()) piece->mesh.colors.reserve(count);
+  }
+
+  for (uint32_t s = 0; s < m_in.submeshes.size(); ++s) {
+    const auto& list = m_in.submeshes[s];
+    m_upper.mesh.submeshes[s].reserve(list.size());
+    m_lower.mesh.submeshes[s].reserve(list.size());
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+      uint32_t v[3] = {list[t], list[t + 1], list[t + 2]};
+      const int8_t sd[3] = {m_side[v[0]], m_side[v[1]], m_side[v[2]]};
+      const bool hasAbove = sd[0] > 0 || sd[1] > 0 || sd[2] > 0;
+      const bool hasBelow = sd[0] < 0 || sd[1] < 0 || sd[2] < 0;
+      if (!hasAbove && !hasBelow) continue;  // lies in the plane: the caps replace it
+      if (!hasBelow || !hasAbove) {
+        Emit(hasAbove, s, v[0], v[1], v[2]);
+        continue;
+      }
+      const int zeros = (sd[0] == 0) + (sd[1] == 0) + (sd[2] == 0);
+      if (zeros == 1) {
+        // (z, p, q): one corner on the plane, the opposite edge crosses it.
+        int k = sd[0] == 0 ? 0 : (sd[1] == 0 ? 1 : 2);
+        const uint32_t z = v[k], p = v[(k + 1) % 3], q = v[(k + 2) % 3];
+        const VRef cut = Cut(CutEdge(p, q));
+        Emit(m_side[p] > 0, s, z, p, cut);
+        Emit(m_side[q] > 0, s, z, cut, q);
+      } else {
+        // (l, a, b): the lone corner on one side, the other two on the other.
+        int k = (sd[0] != sd[1] && sd[0] != sd[2]) ? 0 : (sd[1] != sd[0] && sd[1] != sd[2]) ? 1 : 2;
+        const uint32_t l = v[k], a = v[(k + 1) % 3], b = v[(k + 2) % 3];
+        const VRef ia = Cut(CutEdge(l, a)), ib = Cut(CutEdge(l, b));
+        const bool loneUpper = m_side[l] > 0;
+        Emit(loneUpper, s, l, ia, ib);
+        Emit(!loneUpper, s, ia, a, b);
+        Emit(!loneUpper, s, ia, b, ib);
+      }
+    }
+  }
+
+  DropPillows(m_upper);
+  DropPillows(m_lower);
+  AddCap(m_upper, true);
+  AddCap(m_lower, false);
+
+  // A piece with no volume left (a sliver below what floats can hold) is no cut.
+  const glm::dvec3 origin = m_n * m_d;
+  const double upperVolume = PieceVolume(m_upper.mesh, origin);
+  const double lowerVolume = PieceVolume(m_lower.mesh, origin);
+  const double total = upperVolume + lowerVolume;
+  if (!(upperVolume > 1e-9 * std::abs(total)) || !(lowerVolume > 1e-9 * std::abs(total))) return std::nullopt;
+
+  SliceResult result;
+  result.upper = std::move(m_upper.mesh);
+  result.lower = std::move(m_lower.mesh);
+  result.capSubmesh = m_capSubmesh;
+  return result;
+}
+
+}  // namespace
+
+std::optional<SliceResult> Slice(const Mesh& mesh, const Plane& plane, const SliceOptions& options) {
+  const glm::dvec3 normal = plane.normal;
+  const double length = glm::length(normal);
+  if (!(length > 0.0) || !std::isfinite(length)) return std::nullopt;
+  const glm::dvec3 unit = normal / length;
+  const double offset = glm::dot(unit, glm::dvec3(plane.point));
+  if (!std::isfinite(offset)) return std::nullopt;
+  if (const std::string problem = mesh.Validate(); !problem.empty()) {
+    log::Warning("Slice skipped a broken mesh: {}", problem);
+    return std::nullopt;
+  }
+  return Slicer(mesh, unit, offset, options).Run();
+}
+
+}  // namespace engine::mesh
