@@ -38,7 +38,7 @@ class VirtualCamera final : public ComponentBase<VirtualCamera> {
   Lens lens;
 
   int priority() const { return m_priority; }
-  // A change while enabled counts as an activation for breaking ties.
+  // 10 by default. A change while enabled counts as an activation for breaking ties.
   void SetPriority(int priority);
 
   // The view's noise, or nullptr; AddNoise adds one when there is none.

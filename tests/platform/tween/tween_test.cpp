@@ -273,6 +273,21 @@ TEST_F(TweenTest, CallbacksMayCreateAndKillTweensDuringAStep) {
   EXPECT_THAT(log.entries, ElementsAre("b kill", "created complete"));
 }
 
+TEST_F(TweenTest, KillTweensOfFromACallbackLeavesTheRestOfTheStepIntact) {
+  auto* node = scene.CreateNode("n");
+  float before = 0.0f, after = 0.0f;
+  FloatTo(before, 1.0f, 1.0f);
+  FloatTo(before, 1.0f, 0.25f).OnComplete([&] { manager.KillTweensOf(node, true); });
+  engine::tween::LocalMoveX(node, 8.0f, 1.0f);  // later in the same step
+  FloatTo(after, 1.0f, 1.0f);                   // must still step this frame
+  Frame();
+  EXPECT_FLOAT_EQ(node->localPosition().x, 8.0f);
+  EXPECT_FLOAT_EQ(after, 0.25f);
+  Frame();
+  EXPECT_FLOAT_EQ(after, 0.5f);
+  EXPECT_FLOAT_EQ(before, 0.5f);
+}
+
 TEST_F(TweenTest, TweenRestartedFromItsOwnCompleteKeepsRunning) {
   float value = 0.0f;
   int completes = 0;
