@@ -4,6 +4,7 @@
 // last frame.
 #include "platform/demo/render_demo.h"
 #include "platform/input/input.h"
+#include "platform/input/screen.h"
 #include "platform/log/log.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
 
   const int code = window.Run(runtime);
   const auto& stats = renderer.lastStats();
+  std::printf("screen %dx%d\n", engine::Screen::width(), engine::Screen::height());
   std::printf("last frame: %d draw calls (%d shadow, %d opaque, %d transparent, %d particle, %d label, %d sky), "
               "%d mesh instances, %lld triangles, %d particles, %d glyphs, %d visible / %d culled renderers\n",
               stats.drawCalls, stats.shadowDrawCalls, stats.opaqueDrawCalls, stats.transparentDrawCalls, stats.particleDrawCalls,

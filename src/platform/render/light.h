@@ -12,7 +12,7 @@ enum class LightShadows { None, Hard, Soft };
 class Light : public ComponentBase<Light> {
  public:
   Color color{1.0f, 0.96f, 0.9f, 1.0f};
-  float intensity = 1.0f;
+  float intensity = 0.85f;
   LightShadows shadows = LightShadows::Soft;
   float shadowStrength = 0.65f;  // 0: no darkening, 1: shadowed parts get ambient light only
   float shadowBias = 0.0015f;    // depth bias in light-space depth units

@@ -28,7 +28,7 @@ struct RenderSettings {
   // Hemisphere ambient: surfaces facing up get `ambientSkyColor`, facing down `ambientGroundColor`.
   Color ambientSkyColor{0.62f, 0.68f, 0.8f, 1.0f};
   Color ambientGroundColor{0.42f, 0.38f, 0.36f, 1.0f};
-  float ambientIntensity = 1.0f;
+  float ambientIntensity = 0.6f;
 
   // Linear fog by distance from the camera (it does not cover the sky).
   bool fog = false;

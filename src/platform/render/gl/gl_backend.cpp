@@ -195,6 +195,11 @@ class GlRenderBackend final : public RenderBackend {
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // A failing call would otherwise show only as a wrong picture; say it once.
+    if (const GLenum failure = glGetError(); failure != GL_NO_ERROR && !m_reportedError) {
+      log::Error("Renderer: OpenGL error 0x{:04x} while drawing a frame", static_cast<unsigned>(failure));
+      m_reportedError = true;
+    }
   }
 
  private:
@@ -581,6 +586,7 @@ class GlRenderBackend final : public RenderBackend {
   float m_spriteCount = 1.0f;
   GLuint m_shadowFbo = 0, m_shadowTexture = 0;
   int m_shadowResolution = 0;
+  bool m_reportedError = false;
 };
 
 }  // namespace
