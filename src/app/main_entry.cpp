@@ -1,29 +1,29 @@
 #include "app/main_entry.h"
 
-#include "platform/log/log.h"
-#include "platform/scene/runtime.h"
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "data/save_tool.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace tumbledown {
 
 int RunMain(int argc, char** argv) {
-  int frames = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--headless") continue;
-    if (arg == "--frames" && i + 1 < argc) {
-      frames = std::atoi(argv[++i]);
-      continue;
-    }
-    std::fprintf(stderr, "usage: tumbledown [--headless] [--frames N]\n");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto parsed = Tolvek::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tumbledown: %s\n%s", parsed.error.c_str(), Tolvek::CommandLineUsage().c_str());
     return 2;
   }
-  engine::Runtime runtime;
-  for (int i = 0; i < frames; ++i) runtime.RunFrame(1.0f / 60.0f);
-  return 0;
+  if (parsed.options.help) {
+    std::fputs(Tolvek::CommandLineUsage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.saveTool) return Tolvek::RunSaveTool(*parsed.options.saveTool, std::cout, std::cerr);
+  return Tolvek::RunGame(parsed.options);
 }
 
 }  // namespace tumbledown

@@ -1,6 +1,7 @@
 #include "platform/routine/routine.h"
 
 #include "platform/log/log.h"
+#include "platform/time/time.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ RoutineHandle RoutineRunner::Start(Routine routine, const void* owner) {
   auto handle = routine.Release();
   handle.promise().SetState(state.get());
   state->stack.push_back(handle);
-  state->startedThisFrame = true;
+  state->startFrame = Time::Get().frameCount;
   Advance(*state);
   if (!state->finished) m_states.push_back(state);
   return RoutineHandle(state);
@@ -77,12 +78,12 @@ void RoutineRunner::Advance(RoutineState& state) {
 }
 
 void RoutineRunner::Step(double gameDelta, double realDelta) {
-  for (auto& state : m_states) state->startedThisFrame = false;
+  const uint64_t frame = Time::Get().frameCount;
   // Index loop: sequences started while stepping are appended and wait for the next Step.
   const size_t count = m_states.size();
   for (size_t i = 0; i < count; ++i) {
     auto state = m_states[i];  // keep alive even if the body stops everything
-    if (state->finished || state->startedThisFrame) continue;
+    if (state->finished || state->startFrame == frame) continue;
     auto& wait = state->wait;
     bool ready = false;
     switch (wait.kind) {

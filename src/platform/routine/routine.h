@@ -16,6 +16,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -90,7 +91,7 @@ struct RoutineState {
   bool finished = false;
   bool running = false;        // inside resume right now
   bool stopRequested = false;  // Stop() was called while running
-  bool startedThisFrame = false;
+  uint64_t startFrame = 0;     // frame in which it was started: its first wait ends next frame
 
   void DestroyFrames();
   ~RoutineState() { DestroyFrames(); }
@@ -188,8 +189,8 @@ class RoutineRunner {
   // sequence so that StopOwnedBy can end every sequence of one component.
   RoutineHandle Start(Routine routine, const void* owner = nullptr);
 
-  // Resumes every sequence whose wait is over. Sequences started during this call first resume
-  // on the next call.
+  // Resumes every sequence whose wait is over. Sequences started in the current frame (by frame
+  // count of engine::Time) first resume in the next frame.
   void Step(double gameDelta, double realDelta);
 
   void StopOwnedBy(const void* owner);

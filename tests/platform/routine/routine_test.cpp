@@ -171,3 +171,33 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StartsInUpdate : engine::ComponentBase<StartsInUpdate> {
+  std::vector<std::string>* trace = nullptr;
+  bool started = false;
+  void Update() override {
+    if (started) return;
+    started = true;
+    StartCoroutine(Body(trace));
+  }
+  static engine::Routine Body(std::vector<std::string>* out) {
+    out->push_back("first");
+    co_await engine::NextFrame{};
+    out->push_back("second");
+  }
+};
+
+TEST(RoutineFrameTest, SequenceStartedInUpdateResumesNextFrameNotLaterTheSameFrame) {
+  engine::Runtime runtime;
+  auto& scene = runtime.LoadEmptyScene("Test");
+  std::vector<std::string> trace;
+  scene.CreateNode("a")->AddComponent<StartsInUpdate>()->trace = &trace;
+  runtime.RunFrame(0.1f);
+  EXPECT_EQ(trace, std::vector<std::string>{"first"});
+  runtime.RunFrame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace

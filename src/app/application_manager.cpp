@@ -1,0 +1,239 @@
+#include "app/application_manager.h"
+
+#include "build_version.h"
+#include "platform/device/device_clock.h"
+#include "platform/device/network.h"
+#include "platform/haptics/haptics_device.h"
+#include "platform/log/log.h"
+#include "platform/scene/node.h"
+#include "platform/scene/runtime.h"
+
+#include <cmath>
+
+namespace Tolvek {
+namespace {
+
+ApplicationManager* g_singleton = nullptr;
+
+int DayOfYear(uint32_t seconds) {
+  const std::tm date = ApplicationManager::ConvertTimeStampToDateTime(seconds);
+  return date.tm_yday + 1;
+}
+
+}  // namespace
+
+const char* SceneName(SceneId scene) { return scene == SceneId::InitScene ? "InitScene" : "MainScene"; }
+
+ApplicationManager::ApplicationManager(GameConfig authoredConfig, GameAssets assets)
+    : m_authoredConfig(std::move(authoredConfig)), m_gameAssets(std::move(assets)) {
+  // The game's own normalisation step pads the upgrade levels to the configured upgrades.
+  m_gameDatas.updateDataFunctions = {"UpdateSaveDatasQBX"};
+  m_gameDatas.SetUtcTimeSource([] { return ApplicationManager::utcTime(); });
+}
+
+ApplicationManager::~ApplicationManager() {
+  if (g_singleton == this) g_singleton = nullptr;
+}
+
+std::unique_ptr<engine::Component> ApplicationManager::Clone() const {
+  return std::make_unique<ApplicationManager>(m_authoredConfig, m_gameAssets);
+}
+
+// --- class-wide accessors
+
+ApplicationManager* ApplicationManager::singleton() { return g_singleton; }
+bool ApplicationManager::isInitialized() { return g_singleton != nullptr; }
+GameConfig& ApplicationManager::config() { return g_singleton->m_gameConfig; }
+GameAssets& ApplicationManager::assets() { return g_singleton->m_gameAssets; }
+GameDatas& ApplicationManager::datas() { return g_singleton->m_gameDatas; }
+AdsManagement::AAdsAgent* ApplicationManager::adsAgent() { return g_singleton ? g_singleton->m_adsAgent.get() : nullptr; }
+engine::Node* ApplicationManager::mainCamera() { return g_singleton ? g_singleton->m_mainCamera : nullptr; }
+ASceneManager* ApplicationManager::currentSceneManager() { return s_currentSceneManager; }
+void ApplicationManager::SetCurrentSceneManager(ASceneManager* manager) { s_currentSceneManager = manager; }
+bool ApplicationManager::isPurchasingEnabled() { return g_singleton && config().application.enablePurchasing; }
+bool ApplicationManager::PurchasingInitialised() { return g_singleton && g_singleton->m_purchasingInitialised; }
+
+uint32_t ApplicationManager::NowSeconds() const {
+  return static_cast<uint32_t>(std::floor(engine::DeviceClock::Utc().SecondsSinceEpoch()));
+}
+
+uint32_t ApplicationManager::utcTime() {
+  const double elapsed = engine::Runtime::HasCurrent() ? engine::Runtime::Get().realClock().Seconds() : 0.0;
+  return utcLaunchTime + static_cast<uint32_t>(std::floor(std::max(0.0, elapsed)));
+}
+
+std::tm ApplicationManager::ConvertTimeStampToDateTime(uint64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm date{};
+  gmtime_r(&time, &date);
+  return date;
+}
+
+// --- operations
+
+void ApplicationManager::SaveGameDatas() { s_timeBeforeSave = 1.0f; }
+
+void ApplicationManager::LoadScene(const std::string& name) {
+  SaveGameDatas();
+  engine::Runtime::Get().LoadSceneAsync(name);
+}
+
+void ApplicationManager::LoadScene(SceneId scene) { LoadScene(SceneName(scene)); }
+
+void ApplicationManager::Quit() { engine::Runtime::Get().RequestQuit(); }
+
+void ApplicationManager::ShowRatebox() {
+  if (!g_singleton || !config().ratebox.useRatebox) return;
+  // Desktop stores have no in-app rating prompt; the request is recorded in the log.
+  engine::log::Info("Rating prompt requested");
+}
+
+// --- lifecycle
+
+void ApplicationManager::Awake() {
+  if (g_singleton && g_singleton != this) {
+    engine::Destroy(nodePtr());
+    return;
+  }
+  g_singleton = this;
+  if (!node().parent()) engine::Runtime::Get().DontDestroyOnLoad(nodePtr());
+}
+
+void ApplicationManager::Start() {
+  if (g_singleton != this) return;
+  StartCoroutine(BootCR());
+}
+
+engine::Routine ApplicationManager::BootCR() {
+  // 1. Player data.
+  m_loadCompleteSubscription = GameDatas::onLoadComplete.Subscribe([this] { m_loadComplete = true; });
+  m_gameDatas.SetCatalogue(&m_authoredConfig, &m_gameAssets);
+  m_gameDatas.LoadDatas();
+  if (!m_loadComplete) co_await engine::WaitUntil{[this] { return m_loadComplete; }};
+
+  // 2. Publisher bridge; the loading sequence starts from its initialised continuation.
+  m_publisher = std::make_unique<OrsaPublisherInterface>();
+  m_publisher->onInitialised.push_back([this] { m_publisherReady = true; });
+  m_publisher->Initialize();
+  if (!m_publisherReady) co_await engine::WaitUntil{[this] { return m_publisherReady; }};
+
+  // 3. Loading sequence, first frame.
+  m_loadingFrames = 1;
+  if (m_authoredConfig.application.enableAds) {
+    if (m_adsAgent) {
+      m_adsAgent->Initialize([this](bool) { OnAdsReady(); });
+    } else {
+      engine::log::Warning("Ads are enabled but no ad agent is set: every ad request is refused");
+    }
+  }
+  m_gameConfig = m_authoredConfig;
+  m_gameDatas.SetCatalogue(&m_gameConfig, &m_gameAssets);
+  m_gameConfig.Initialize();
+  m_gameAssets.Initialize();
+  m_gameDatas.Initialize();
+  engine::Haptics::SetHapticsActive(m_gameDatas.isVibrationActive());
+
+  if (!m_gameConfig.application.enablePurchasing || !m_purchaseManager) {
+    if (m_gameConfig.application.enablePurchasing) {
+      engine::log::Warning("Purchasing is enabled but no store is set: purchases are unavailable");
+    }
+    co_await engine::NextFrame{};
+  } else {
+    m_purchaseManager->Initialize(
+        [this](bool initialised) {
+          m_purchasingInitialised = initialised;
+          m_purchasingInitializationComplete = true;
+          onInAppPurchaseAvailabilityChange.Raise(initialised);
+        },
+        [](const PurchasingManagement::PurchaseEvent&) {});
+    const auto online = m_isOnline ? m_isOnline : [] { return engine::Network::IsReachable(); };
+    do {
+      co_await engine::NextFrame{};
+    } while (!m_purchasingInitializationComplete && online());
+  }
+
+  // 4. Loading sequence, last frame.
+  m_loadingFrames = 2;
+  for (const auto& info : m_gameAssets.unlockableContentInfoArray) {
+    for (const auto& content : info.unlockableContentArray) {
+      if (content) content->unlockableContentType = info.unlockableContentType;
+    }
+  }
+  m_gameDatas.SetAppVersion(TD_APP_VERSION);
+  m_gameDatas.SetSessionCount(m_gameDatas.sessionCount() + 1);
+  m_gameDatas.LoadSettings();
+
+  auto& time = engine::Runtime::Get().time();
+  const int frameRate = m_gameConfig.application.targetFrameRate > 0 ? m_gameConfig.application.targetFrameRate : 60;
+  time.targetFrameRate = frameRate;
+  time.vSyncCount = 1;
+  time.fixedDeltaTime = 1.0f / static_cast<float>(frameRate);
+
+  CheckAppLaunchTimes();
+  m_bootFinished = true;
+  engine::log::Info("Boot finished: version {} build {}, session {}", TD_APP_VERSION, TD_BUILD_NUMBER,
+                    m_gameDatas.savedDatas().sessionCount);
+}
+
+void ApplicationManager::OnAdsReady() {
+  // The rewarded-video availability poll and the banner come with the ad layer.
+  engine::log::Info("Ad agent ready");
+}
+
+void ApplicationManager::CheckAppLaunchTimes() {
+  const uint32_t now = NowSeconds();
+  auto& saved = m_gameDatas.savedDatas();
+  if (saved.firstApplicationLaunchTime == 0) m_gameDatas.SetFirstApplicationLaunchTime(now);
+  utcLaunchTime = now;
+  const int days = DayOfYear(now) - DayOfYear(saved.lastApplicationLaunchTime);
+  if (days == 1) {
+    m_gameDatas.SetConsecutiveDaysLaunches(saved.consecutiveDaysLaunches + 1);
+  } else if (days > 1) {
+    m_gameDatas.SetConsecutiveDaysLaunches(1);
+  }
+  utcInitialized = true;
+}
+
+void ApplicationManager::CheckAppFocusTimes() { m_gameDatas.SetLastApplicationLaunchTime(NowSeconds()); }
+
+void ApplicationManager::OnApplicationPause(bool paused) {
+  engine::log::Info("OnApplicationPause : {}", paused ? "True" : "False");
+  if (paused) {
+    if (utcInitialized) {
+      m_gameDatas.SetLastApplicationQuitTime(utcTime());
+      SaveNow();
+    }
+    SaveNow();
+  } else if (utcInitialized) {
+    CheckAppFocusTimes();
+  } else {
+    CheckAppLaunchTimes();
+  }
+}
+
+void ApplicationManager::OnApplicationQuit() {
+  if (utcInitialized) {
+    m_gameDatas.SetLastApplicationQuitTime(utcTime());
+    SaveNow();
+  }
+  SaveNow();
+}
+
+void ApplicationManager::Update() {
+  if (s_timeBeforeSave <= 0.0f) return;
+  s_timeBeforeSave -= engine::Time::Get().unscaledDeltaTime;
+  if (s_timeBeforeSave <= 0.0f) SaveNow();
+}
+
+void ApplicationManager::OnDestroy() {
+  if (g_singleton != this) return;
+  SaveNow();
+  g_singleton = nullptr;
+  utcInitialized = false;
+  utcLaunchTime = 0;
+  s_timeBeforeSave = 0.0f;
+}
+
+void ApplicationManager::SaveNow() { m_gameDatas.SaveDatas(); }
+
+}  // namespace Tolvek

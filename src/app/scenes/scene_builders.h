@@ -1,0 +1,23 @@
+// Builders of the game's two scenes. "InitScene" holds the application manager and moves on to
+// "MainScene" at once; "MainScene" holds the per-scene managers, the camera, the light and the
+// interface.
+#pragma once
+
+#include "config/game_assets.h"
+#include "config/game_config.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace Tolvek {
+
+struct SceneBuildOptions {
+  bool headless = false;
+};
+
+// Registers both scenes with the runtime; the application manager is built from these records.
+void RegisterGameScenes(engine::Runtime& runtime, const GameConfig& config, const GameAssets& assets,
+                        const SceneBuildOptions& options);
+
+}  // namespace Tolvek
