@@ -16,19 +16,21 @@ namespace {
 
 std::string FindLabelFont() {
   std::string found;
-  if (FcInit()) {
+  // A configuration of our own, so that the process-wide one (the interface's text) is untouched.
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
     if (pattern) {
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result;
-      if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) found = reinterpret_cast<char*>(file);
         FcPatternDestroy(match);
       }
       FcPatternDestroy(pattern);
     }
+    FcConfigDestroy(config);
   }
   if (found.empty() || !std::filesystem::exists(found)) found = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   return found;

@@ -12,7 +12,7 @@
 // materials differ in anything else are drawn in separate batches.
 //
 // Materials are shared by shared_ptr; edit a renderer's own copy through MeshRenderer::material()
-// to change one object only (highlight, crushed grey).
+// to change one object only (highlight, crushed grey). Main thread only.
 #pragma once
 
 #include "platform/render/color.h"
