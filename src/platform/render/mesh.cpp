@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include "platform/log/log.h"
+#include "platform/mesh/mesh.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -32,6 +33,17 @@ std::atomic<uint64_t> g_nextMeshId{1};
 Mesh::Mesh(std::string meshName) : name(std::move(meshName)), m_id(g_nextMeshId++) {}
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
+
+std::shared_ptr<Mesh> Mesh::FromGeometry(const mesh::Mesh& geometry, std::string name) {
+  auto drawable = Create(std::move(name));
+  drawable->positions = geometry.positions;
+  drawable->normals = geometry.normals;
+  drawable->colors = geometry.colors;
+  drawable->uvs = geometry.uvs;
+  drawable->submeshes = geometry.submeshes;
+  if (!drawable->MarkChanged()) return nullptr;
+  return drawable;
+}
 
 size_t Mesh::triangleCount() const {
   size_t count = 0;

@@ -22,6 +22,10 @@
 
 namespace engine {
 
+namespace mesh {
+struct Mesh;
+}
+
 // Axis-aligned box.
 struct Bounds {
   glm::vec3 center{0.0f};
@@ -40,6 +44,9 @@ struct Bounds {
 class Mesh : public std::enable_shared_from_this<Mesh> {
  public:
   static std::shared_ptr<Mesh> Create(std::string name = "Mesh");
+  // A drawable copy of geometry (a slicer's piece, a generated plane); nullptr when the geometry
+  // is inconsistent (the problem is logged).
+  static std::shared_ptr<Mesh> FromGeometry(const mesh::Mesh& geometry, std::string name = "Mesh");
 
   std::string name;
   std::vector<glm::vec3> positions;

@@ -1,4 +1,5 @@
 #include "platform/render/font_atlas.h"
+#include "platform/mesh/primitives.h"
 #include "platform/render/mesh.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,19 @@ TEST(MeshTest, BrokenMeshesAreRefusedAndNotDrawn) {
     EXPECT_FALSE(mesh->isValid());
     EXPECT_GT(mesh->version(), version);
   }
+}
+
+TEST(MeshTest, GeometryBecomesADrawableCopy) {
+  engine::mesh::Mesh geometry = engine::mesh::MakeBox({2, 1, 1});
+  geometry.submeshes.push_back({0, 1, 2});  // a second sub-mesh, as a cut piece's cap
+  auto drawable = Mesh::FromGeometry(geometry, "Piece");
+  ASSERT_TRUE(drawable);
+  EXPECT_EQ(drawable->name, "Piece");
+  EXPECT_EQ(drawable->positions, geometry.positions);
+  EXPECT_EQ(drawable->submeshCount(), 2);
+  EXPECT_EQ(drawable->bounds().size(), glm::vec3(2, 1, 1));
+  geometry.submeshes[1] = {0, 1, 500};
+  EXPECT_FALSE(Mesh::FromGeometry(geometry));
 }
 
 TEST(MeshTest, TransformedBoundsEncloseTheTransformedBox) {
