@@ -6,6 +6,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/demo/render_demo.h"
 #include "platform/device/device.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/headless_driver.h"
@@ -65,6 +66,8 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   engine::HeadlessDriver driver;
   auto& runtime = driver.runtime();
   engine::TweenManager tweens(runtime);
+  engine::InputStage input;  // headless input comes from Input::Queue… (autoplay, tests)
+  runtime.AddStage(engine::FramePhase::Input, &input);
   engine::AudioEngine audio({.device = engine::AudioEngineSettings::Device::Null});
   audio.AttachTo(runtime);
   engine::Renderer renderer;  // null backend: the same scene walk, nothing drawn
@@ -76,6 +79,8 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   while (!runtime.quitRequested()) driver.RunFrame();
   NotifyQuit();
   runtime.RemoveStage(engine::FramePhase::Render, &renderer);
+  runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
+  runtime.RemoveStage(engine::FramePhase::Input, &input);
   audio.DetachFrom(runtime);
   return 0;
 }
@@ -99,6 +104,8 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   }
   engine::Runtime runtime;
   engine::TweenManager tweens(runtime);
+  engine::InputStage input;
+  runtime.AddStage(engine::FramePhase::Input, &input);
   engine::AudioEngine audio;
   audio.AttachTo(runtime);
   engine::Renderer renderer(std::move(backend));
@@ -117,6 +124,7 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   NotifyQuit();  // window closed, signal, or the run limit
   runtime.RemoveStage(engine::FramePhase::Render, &renderer);
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
+  runtime.RemoveStage(engine::FramePhase::Input, &input);
   audio.DetachFrom(runtime);
   return code;
 }
