@@ -1,5 +1,7 @@
 #include "data/save_file.h"
 
+#include "data/json_document.h"
+
 #include "platform/device/atomic_file.h"
 #include "platform/nrbf/reader.h"
 #include "platform/nrbf/writer.h"
@@ -16,6 +18,8 @@ namespace Tolvek {
 namespace {
 
 using Json = nlohmann::json;
+using json::Node;
+using Kind = json::Node::Kind;
 
 // --- the member lists, in file order; shared by the writer and the reader
 
@@ -182,6 +186,14 @@ class JsonWriter {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+      // Plain characters go in runs.
+      std::size_t run = i;
+      while (run < size && IsPlain(static_cast<unsigned char>(text[run]))) ++run;
+      if (run > i) {
+        m_out.append(text, i, run - i);
+        i = run;
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(text[i]);
       if (byte >= 0x80) {
         const std::size_t length = Utf8SequenceLength(text, i);
@@ -213,6 +225,8 @@ class JsonWriter {
     }
     m_out += '"';
   }
+
+  static bool IsPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
 
   // Length of the valid UTF-8 sequence starting at `at` (a byte >= 0x80), 0 when invalid.
   static std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
@@ -249,16 +263,6 @@ struct FormatFailure {
 
 [[noreturn]] void Fail(const PathSegment* at, std::string problem) { throw FormatFailure{PathText(at), std::move(problem)}; }
 
-std::string Found(const Json& json) {
-  if (json.is_number() || json.is_boolean()) return json.dump();
-  if (json.is_string()) {
-    std::string text = json.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return "the string " + text;
-  }
-  return std::string(json.is_null() ? "null" : std::string("an ") + json.type_name());
-}
-
 template <class T>
 const char* IntegerKind() {
   if constexpr (std::is_same_v<T, std::int32_t>) return "a signed 32-bit integer";
@@ -270,49 +274,45 @@ const char* IntegerKind() {
 class JsonReader {
  public:
   template <class T>
-  void Read(const Json& json, T& out, const PathSegment* at) {
+  void Read(const Node& json, T& out, const PathSegment* at) {
     if constexpr (std::is_same_v<T, bool>) {
-      if (!json.is_boolean()) Fail(at, "expected true or false, found " + Found(json));
-      out = json.get<bool>();
+      if (json.kind != Kind::Boolean) Fail(at, "expected true or false, found " + json.Describe());
+      out = json.boolean;
     } else if constexpr (std::is_same_v<T, float>) {
-      if (!json.is_number()) Fail(at, "expected a number, found " + Found(json));
-      const double value = json.get<double>();
-      if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        Fail(at, "the number " + json.dump() + " is outside the range of a 32-bit float");
+      if (!json.IsNumber()) Fail(at, "expected a number, found " + json.Describe());
+      if (std::abs(json.number) > static_cast<double>(std::numeric_limits<float>::max())) {
+        Fail(at, "the number " + json.Describe() + " is outside the range of a 32-bit float");
       }
-      out = static_cast<float>(value);
+      out = static_cast<float>(json.number);
     } else if constexpr (std::is_integral_v<T>) {
-      if (!json.is_number_integer()) Fail(at, std::string("expected ") + IntegerKind<T>() + ", found " + Found(json));
+      if (!json.IsWholeNumber()) Fail(at, std::string("expected ") + IntegerKind<T>() + ", found " + json.Describe());
       bool inRange;
-      if (json.is_number_unsigned()) {
-        const auto value = json.get<std::uint64_t>();
-        inRange = value <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-        if (inRange) out = static_cast<T>(value);
+      if (json.kind == Kind::Unsigned) {
+        inRange = json.unsignedValue <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        if (inRange) out = static_cast<T>(json.unsignedValue);
       } else {
-        const auto value = json.get<std::int64_t>();
-        inRange = value >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-                  (value < 0 || static_cast<std::uint64_t>(value) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()));
-        if (inRange) out = static_cast<T>(value);
+        inRange = std::is_signed_v<T> && json.integer >= static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        if (inRange) out = static_cast<T>(json.integer);
       }
-      if (!inRange) Fail(at, std::string("the number ") + json.dump() + " is outside the range of " + IntegerKind<T>());
+      if (!inRange) Fail(at, "the number " + json.Describe() + " is outside the range of " + IntegerKind<T>());
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (json.is_null()) {
+      if (json.kind == Kind::Null) {
         out.clear();
         return;
       }
-      if (!json.is_string()) Fail(at, "expected a string, found " + Found(json));
-      out = json.get_ref<const std::string&>();
+      if (json.kind != Kind::String) Fail(at, "expected a string, found " + json.Describe());
+      out.assign(json.text);
     } else if constexpr (IsVector<T>::value) {
       out.clear();
-      if (json.is_null()) return;
-      if (!json.is_array()) Fail(at, "expected an array, found " + Found(json));
-      out.resize(json.size());  // entries start as fresh records
-      for (std::size_t i = 0; i < json.size(); ++i) {
+      if (json.kind == Kind::Null) return;
+      if (json.kind != Kind::Array) Fail(at, "expected an array, found " + json.Describe());
+      out.resize(json.items.size());  // entries start as fresh records
+      for (std::size_t i = 0; i < json.items.size(); ++i) {
         PathSegment item{at, nullptr, i};
-        Read(json[i], out[i], &item);
+        Read(json.items[i], out[i], &item);
       }
     } else if constexpr (IsOptional<T>::value) {
-      if (json.is_null()) {
+      if (json.kind == Kind::Null) {
         out.reset();
         return;
       }
@@ -320,13 +320,13 @@ class JsonReader {
       Read(json, *out, at);
     } else if constexpr (IsDictionary<T>::value) {
       out = T{};
-      if (json.is_null()) return;
-      if (!json.is_object()) Fail(at, "expected an object with keys and values, found " + Found(json));
-      if (auto keys = json.find("keys"); keys != json.end()) {
+      if (json.kind == Kind::Null) return;
+      if (json.kind != Kind::Object) Fail(at, "expected an object with keys and values, found " + json.Describe());
+      if (const Node* keys = json.Find("keys")) {
         PathSegment segment{at, "keys"};
         Read(*keys, out.keys, &segment);
       }
-      if (auto values = json.find("values"); values != json.end()) {
+      if (const Node* values = json.Find("values")) {
         PathSegment segment{at, "values"};
         Read(*values, out.values, &segment);
       }
@@ -337,11 +337,11 @@ class JsonReader {
       }
     } else {
       static_assert(kIsRecord<T>, "no JSON form for this member type");
-      if (json.is_null()) {
+      if (json.kind == Kind::Null) {
         out = T{};
         return;
       }
-      if (!json.is_object()) Fail(at, "expected an object, found " + Found(json));
+      if (json.kind != Kind::Object) Fail(at, "expected an object, found " + json.Describe());
       MemberReader visitor{*this, json, at};
       VisitMembers(out, visitor);
     }
@@ -350,47 +350,40 @@ class JsonReader {
  private:
   struct MemberReader {
     JsonReader& reader;
-    const Json& object;
+    const Node& object;
     const PathSegment* at;
     template <class T>
     void operator()(const char* name, T& value) {
-      auto it = object.find(name);
-      if (it == object.end()) return;  // missing: keeps the default
+      const Node* member = object.Find(name);
+      if (!member) return;  // missing: keeps the default
       PathSegment segment{at, name};
-      reader.Read(*it, value, &segment);
+      reader.Read(*member, value, &segment);
     }
   };
 };
-
-std::string WithoutExceptionTag(const char* what) {
-  std::string_view text(what);
-  if (auto end = text.find("] "); !text.empty() && text.front() == '[' && end != std::string_view::npos) {
-    text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
 
 }  // namespace
 
 std::string SavedDatasToJson(const SavedDatas& data, int indent) {
   std::string out;
-  out.reserve(1024);
+  out.reserve(8192);
   JsonWriter(out).Value(data);
   if (indent > 0) return Json::parse(out).dump(indent);
   return out;
 }
 
 engine::Result<SavedDatas> SavedDatasFromJson(std::string_view text) {
-  Json json;
-  try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    return engine::Result<SavedDatas>::Failure("the text is not valid JSON: " + WithoutExceptionTag(error.what()));
+  const json::Document document(text);
+  if (const auto& error = document.error()) {
+    return engine::Result<SavedDatas>::Failure(
+        fmt::format("the text is not valid JSON at byte {}: {}", error->offset, error->problem));
   }
-  if (!json.is_object()) return engine::Result<SavedDatas>::Failure("the text is not a JSON object but " + Found(json));
+  if (document.root().kind != Kind::Object) {
+    return engine::Result<SavedDatas>::Failure("the text is not a JSON object but " + document.root().Describe());
+  }
   SavedDatas record;
   try {
-    JsonReader().Read(json, record, nullptr);
+    JsonReader().Read(document.root(), record, nullptr);
   } catch (const FormatFailure& failure) {
     return engine::Result<SavedDatas>::Failure(fmt::format("member '{}': {}", failure.path, failure.problem));
   }

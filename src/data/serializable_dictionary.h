@@ -142,6 +142,7 @@ class SerializableDictionary {
           keys.size(), values.size(), TypeName<K>::value, TypeName<V>::value));
     }
     m_entries.reserve(keys.size());
+    m_index.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (!TryAdd(keys[i], values[i])) {
         throw DeserializationError(fmt::format("{}: the key {} appears twice after deserialization ({}, {})",

@@ -169,7 +169,10 @@ TEST(SaveFile, UnreadableTextNamesTheMemberAndTheProblem) {
     const char* message;  // expected part of the error
   };
   const Case cases[] = {
-      {"{", "the text is not valid JSON: parse error at line 1, column 2"},
+      {"{", "the text is not valid JSON at byte 1: the text ends inside an object"},
+      {R"({"a":1,})", "the text is not valid JSON at byte 7: expected a member name"},
+      {R"({"a":"\x"})", "the text is not valid JSON at byte 6: unknown escape in a string"},
+      {"{} {}", "the text is not valid JSON at byte 3: unexpected text after the end of the value"},
       {"[]", "the text is not a JSON object but an array"},
       {R"({"sessionCount":-1})", "member 'sessionCount': the number -1 is outside the range of an unsigned 32-bit integer"},
       {R"({"sessionCount":4294967296})", "member 'sessionCount': the number 4294967296 is outside the range"},
