@@ -1,0 +1,93 @@
+// Internal to the physics unit (never include it from outside src/platform/physics/): the Bullet
+// objects behind colliders, bodies and the world, and conversions.
+#pragma once
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform MakeTransform(const glm::vec3& position, const glm::quat& rotation) {
+  return btTransform(ToBt(rotation), ToBt(position));
+}
+
+// Flags kept in btCollisionObject::getUserIndex2().
+enum ObjectFlags : int { kObjectHasBody = 1, kObjectTrigger = 2 };
+
+// A collider's Bullet shape for one scale, with what the body needs to place it.
+struct ShapeBuild {
+  std::unique_ptr<btCollisionShape> shape;
+  btTransform offset = btTransform::getIdentity();  // shape frame in the node frame (world units)
+  double volume = 0.0;
+  glm::vec3 centroid{0.0f};  // centre of the volume in the node frame
+  // Storage of triangle meshes (Bullet keeps pointers into it).
+  std::vector<float> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btStridingMeshInterface> meshInterface;
+};
+
+struct ColliderLink {
+  PhysicsWorld* world = nullptr;
+  uint64_t id = 0;
+  Rigidbody* body = nullptr;  // the body whose shape this collider is part of, or that carries it
+  bool inBodyShape = false;   // solid part of the body's shape (no own object)
+  bool dirty = false;
+  bool shapeStale = true;
+  bool builtForBody = false;  // shape made for a body (meshes are convex there)
+  glm::vec3 builtScale{0.0f};
+  ShapeBuild build;
+  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  bool objectInWorld = false;
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  int lastLayer = -1;
+  // Whether the nodes involved carry contact handlers, cached by their component counts.
+  size_t handlerScanKey = ~size_t{0};
+  bool hasHandlers = false;
+};
+
+// Kinematic bodies are driven through their motion state, so Bullet knows how fast they move.
+class NodeMotionState final : public btMotionState {
+ public:
+  btTransform target = btTransform::getIdentity();
+  void getWorldTransform(btTransform& transform) const override { transform = target; }
+  void setWorldTransform(const btTransform&) override {}
+};
+
+struct BodyLink {
+  PhysicsWorld* world = nullptr;
+  uint64_t id = 0;
+  bool dirty = false;
+  std::unique_ptr<btRigidBody> body;
+  NodeMotionState motion;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<Collider*> colliders;  // solid colliders in the shape, by id
+  glm::vec3 centerOfMass{0.0f};      // in the node frame
+  float minExtent = 0.1f;            // smallest half size, for continuous detection
+  bool inWorld = false;
+  bool wasActive = true;
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  int lastLayer = -1;
+  glm::vec3 preStepVelocity{0.0f};
+};
+
+// Collider from a hit: a compound's child by index, otherwise the object's own shape.
+Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+
+// Solver settings shared by the scene world and the bare world.
+void ApplySolverSettings(btDiscreteDynamicsWorld& world, const PhysicsSettings& settings);
+
+}  // namespace engine::physics_detail

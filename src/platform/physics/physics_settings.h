@@ -1,0 +1,45 @@
+// Settings of a physics world, with the tuned values the game ships as defaults, and Bullet's own
+// defaults for comparison (benchmarks, bare-world checks).
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct PhysicsSettings {
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  // Solver: fewer iterations than Bullet's 10 keep a collapsing building within a phone's budget;
+  // cached friction directions and warm starting keep piles stable with them.
+  int solverIterations = 5;
+  bool frictionDirectionCaching = true;
+  bool warmStarting = true;
+  float warmStartingFactor = 0.85f;
+  bool splitImpulse = true;
+  // Sleeping: a body whose speeds stay under both thresholds for `sleepTime` seconds (its whole
+  // island with it) goes to sleep; a settled pile must fall asleep quickly.
+  float linearSleepThreshold = 0.25f;   // m/s
+  float angularSleepThreshold = 0.35f;  // rad/s
+  float sleepTime = 0.6f;               // s
+  // Contacts closer than this are reported to contact handlers (and count as touching).
+  float contactOffset = 0.01f;
+  // Rounding of convex mesh colliders (the hull is shrunk by it first, so sizes stay true).
+  float collisionMargin = 0.02f;
+  // Whether queries hit trigger colliders unless a query says otherwise.
+  bool queriesHitTriggers = true;
+  // "No distance limit" for queries means this far.
+  float maxQueryDistance = 5000.0f;
+
+  // Bullet's own defaults (10 iterations, no friction caching, 0.8 m/s and 1 rad/s for 2 s).
+  static PhysicsSettings BulletDefaults() {
+    PhysicsSettings s;
+    s.solverIterations = 10;
+    s.frictionDirectionCaching = false;
+    s.linearSleepThreshold = 0.8f;
+    s.angularSleepThreshold = 1.0f;
+    s.sleepTime = 2.0f;
+    s.collisionMargin = 0.04f;
+    return s;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// Internal to the physics unit: the world's Bullet objects and bookkeeping.
+#pragma once
+
+#include "platform/physics/physics_internal.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace physics_detail {
+
+// Pairs only where something can happen: the layers collide, and at least one side is dynamic,
+// or one is a trigger and one moves with a body.
+struct LayerFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// One touching pair of colliders after a step, seen from the one with the lower id.
+struct PairRecord {
+  uint64_t key0 = 0, key1 = 0;  // collider ids, key0 < key1
+  Ref<Collider> a, b;
+  bool trigger = false;
+  std::vector<ContactPoint> points;  // normals from b toward a
+  glm::vec3 impulse{0.0f};           // on a
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  physics_detail::LayerFilter filter;
+
+  std::vector<Collider*> colliders;  // registration order
+  std::vector<Rigidbody*> bodies;
+  std::vector<Collider*> dirtyColliders;
+  std::vector<Rigidbody*> dirtyBodies;
+  uint64_t nextId = 1;
+  std::vector<physics_detail::PairRecord> pairs;  // touching after the last step, by key
+
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void MarkDirty(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+  void MarkDirty(Rigidbody& body);
+  // Re-attaches the colliders below a node (a body appeared or went away there).
+  void MarkSubtreeDirty(Node& node);
+
+  void Flush();
+  void Sync();
+  void Step(float seconds);
+
+  void RefreshCollider(Collider& collider);
+  void RebuildBody(Rigidbody& body);
+  void EnsureShape(Collider& collider);
+  void DetachFromBody(Collider& collider);
+  void RemoveOwnObject(Collider& collider);
+  void PlaceOwnObject(Collider& collider);
+  void RemoveBody(Rigidbody& body);
+  void AddBody(Rigidbody& body);
+  void ApplyBodySettings(Rigidbody& body);
+  void ApplyMass(Rigidbody& body);
+  Rigidbody* FindBodyFor(const Collider& collider) const;
+  int GroupOf(int layer) const;
+  int MaskOf(int layer) const;
+  void ReaddAll();
+
+  void WriteBack();
+  void ReportContacts();
+  bool HasHandlers(Collider& collider);
+};
+
+}  // namespace engine
