@@ -1,0 +1,151 @@
+#include "gameplay/level/level.h"
+
+#include "config/game_config.h"
+#include "data/game_datas.h"
+#include "gameplay/bombs/bomb_manager.h"
+#include "gameplay/building/building_element.h"
+#include "gameplay/camera/camera_manager.h"
+#include "gameplay/common/gameplay_random.h"
+#include "gameplay/flow/game_feedback.h"
+#include "gameplay/flow/game_manager.h"
+#include "gameplay/flow/gameplay_services.h"
+#include "gameplay/height/height_checker.h"
+#include "gameplay/level/level_currency_events.h"
+#include "platform/log/log.h"
+
+#include <algorithm>
+
+namespace Tolvek {
+
+Level::Level(const Level& other)
+    : engine::ComponentBase<Level>(other),
+      currencyKeys(other.currencyKeys),
+      m_bombManager(other.m_bombManager),
+      m_startBombStock(other.m_startBombStock),
+      tutoSpriteGO(other.tutoSpriteGO),
+      m_buildingElements(other.m_buildingElements),
+      heightChecker(other.heightChecker),
+      tutoObjToDisable(other.tutoObjToDisable),
+      m_startVirtualCamera(other.m_startVirtualCamera),
+      m_levelVirtualCamera(other.m_levelVirtualCamera),
+      m_finisherVirtualCamera(other.m_finisherVirtualCamera),
+      m_levelWonVirtualCamera(other.m_levelWonVirtualCamera),
+      m_levelFailedVirtualCamera(other.m_levelFailedVirtualCamera),
+      captureLevelVCameras(other.captureLevelVCameras) {}
+
+void Level::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(m_bombManager);
+  map.Remap(tutoSpriteGO);
+  for (auto& element : m_buildingElements) map.Remap(element);
+  map.Remap(heightChecker);
+  for (auto& hint : tutoObjToDisable) map.Remap(hint);
+  map.Remap(m_startVirtualCamera);
+  map.Remap(m_levelVirtualCamera);
+  map.Remap(m_finisherVirtualCamera);
+  map.Remap(m_levelWonVirtualCamera);
+  map.Remap(m_levelFailedVirtualCamera);
+  for (auto& view : captureLevelVCameras) map.Remap(view);
+}
+
+std::string Level::displayedName() const {
+  return "LEVEL " + std::to_string(GameplayServices::Datas().totalLevelDoneCount());
+}
+
+void Level::Awake() {
+  m_subscriptions += GameManager::onLevelStart.Subscribe([this] { StartGame(); });
+  m_subscriptions += GameManager::onLevelEnd.Subscribe([this](bool won) { OnLevelEnd(won); });
+  m_subscriptions += GameManager::onRevive.Subscribe([this] { OnRevive(); });
+  m_subscriptions += LevelCurrencyEvents::onSoftCurrencyCollected.Subscribe([this] { OnSoftCurrencyCollected(); });
+}
+
+void Level::OnDestroy() {
+  m_subscriptions.Clear();
+  m_currencyArrivedSubscription.Reset();
+}
+
+void Level::Initialize() {
+  const bool tutorialDone = GameplayServices::Datas().haveCompleteTutorial();
+  if (tutoSpriteGO) tutoSpriteGO->SetActive(!tutorialDone);
+  StartCoroutine(TutorialNoticeCR());
+  if (m_bombManager) {
+    m_bombManager->SetBombStock(m_startBombStock);
+  } else {
+    engine::log::Error("Level '{}' has no bomb manager", node().name());
+  }
+  ActivateBuildingPhysics(false);
+  m_currencyArrivedSubscription =
+      LevelCurrencyEvents::onCurrencyArrived.Subscribe([this](uint64_t value) { OnCurrencyArrived(value); });
+}
+
+engine::Routine Level::TutorialNoticeCR() {
+  co_await engine::WaitForSeconds{0.5f};
+  if (auto& notice = GameFeedback::Get().needTutorial) notice(!GameplayServices::Datas().haveCompleteTutorial());
+}
+
+void Level::Start() { ShowView(m_startVirtualCamera.get()); }
+
+void Level::ShowView(engine::VirtualCamera* view) {
+  if (!view) return;
+  if (CameraManager* director = CameraManager::instance()) director->ShowCamera(view);
+}
+
+void Level::StartGame() { ShowView(m_levelVirtualCamera.get()); }
+
+void Level::OnRevive() { ShowView(m_levelVirtualCamera.get()); }
+
+void Level::OnLevelEnd(bool isWin) { ShowView(isWin ? m_levelWonVirtualCamera.get() : m_levelFailedVirtualCamera.get()); }
+
+void Level::ActivateBuildingPhysics(bool shouldActivate) {
+  for (auto& element : m_buildingElements) {
+    if (!element || !element->rb) continue;
+    element->rb->SetIsKinematic(!shouldActivate);
+    element->rb->SetUseGravity(shouldActivate);
+  }
+}
+
+void Level::ShakeStructure() {
+  for (auto& element : m_buildingElements) {
+    if (!element || !element->isCutted || !element->rb) continue;
+    const float magnitude = GameplayRandom::Range(1.0f, 2.0f);
+    const int side = GameplayRandom::Range(0, 2);
+    glm::vec3 push = element->node().right() * magnitude;
+    if (side == 1) push = -push;
+    element->rb->AddRelativeForce(push, engine::ForceMode::Impulse);
+  }
+}
+
+void Level::CheckBuildingList() {
+  for (size_t i = m_buildingElements.size(); i-- > 0;) {
+    if (!m_buildingElements[i]) m_buildingElements.erase(m_buildingElements.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void Level::FinishGame(bool isVictory) {
+  if (gameIsFinished) return;
+  onGameStateChanged.Raise(false);
+  gameIsFinished = true;
+  StartCoroutine(FinishGameCR(isVictory));
+}
+
+engine::Routine Level::FinishGameCR(bool isVictory) {
+  co_await engine::WaitForSeconds{0.5f};
+  GameManager* manager = GameManager::instance();
+  if (isVictory) {
+    GameDatas& datas = GameplayServices::Datas();
+    if (!datas.haveCompleteTutorial()) datas.SetHaveCompleteTutorial(true);
+    if (manager) manager->LevelWon();
+  } else if (manager) {
+    manager->LevelFailed();
+  }
+}
+
+void Level::OnSoftCurrencyCollected() {
+  softCurrencyCollected += GameplayServices::Config().meta.mainGainPerCollectible;
+}
+
+void Level::OnCurrencyArrived(uint64_t value) {
+  // 32-bit signed arithmetic, wrapping as the counter always has.
+  softCurrencyCollected = static_cast<int32_t>(static_cast<uint32_t>(softCurrencyCollected) + static_cast<uint32_t>(value));
+}
+
+}  // namespace Tolvek

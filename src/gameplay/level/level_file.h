@@ -1,0 +1,44 @@
+// Reading level files (content/levels/<name>.json) into a LevelDescription.
+//
+// Schema (every key optional unless marked; unknown keys are errors, so a typo never passes):
+//   bombStock      int >= 0, required         bombs at the start
+//   targetHeight   number, required           world height of the target line
+//   currencyKeys   [string]                   currencies of the level (currency bar)
+//   ground         {size int>0, subdivisions int>0, height number, color}
+//   pieces         [piece], required, >= 1
+//     id           string, required, unique   node name
+//     shape        "box" | "cylinder" | "convex", required
+//     size         [x, y, z] > 0              box, required for a box
+//     radius, height  numbers > 0             cylinder, required for a cylinder; segments int 3..128
+//     points       [[x, y, z], ...] >= 4      convex, required; must span a volume
+//     position     [x, y, z]; rotation [x, y, z] Euler degrees
+//     color, cutColor  "#RRGGBB" / "#RRGGBBAA"
+//     bombBand     [min, max], min <= max     bomb heights on the piece's own axis
+//     selectable   bool (true); highlight bool (true); mass number > 0 (1)
+//   rods           [{id, from, to, radius, color}]; from/to = {piece (id, optional), offset [x, y, z]}
+//   cubeWalls      [{id, position, rotation, cubeSize > 0, offsetMultiplier > 0, rows >= 1,
+//                    columns >= 1, zOffset [min, max], color}]
+//   cameras        {start, inGame, won, failed}: each {position, lookAt, fov in (0, 180)}
+//   hints          [{id, position, text, size > 0, color}]  shown in game until a bomb is placed
+//   tutorialHint   {id, position, text, size, color}        shown until the tutorial is completed
+//   solution       [{piece (id of a selectable piece), height number}], at most bombStock entries
+//
+// Every problem is reported, one per line, as "<file>: <element>: <field>: <problem>", e.g.
+//   level_03.json: pieces[2] "tower": size: expected an array of 3 numbers above 0, found number 2
+#pragma once
+
+#include "gameplay/level/level_description.h"
+#include "platform/device/result.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Tolvek {
+
+// `fileName` names the file in messages; the level's name is its stem.
+engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const std::string& fileName);
+
+// Reads and parses the file; a missing or unreadable file is an error naming it.
+engine::Result<LevelDescription> LoadLevelFile(const std::filesystem::path& path);
+
+}  // namespace Tolvek
