@@ -1,8 +1,9 @@
-// A fresh temporary folder per test, removed afterwards.
+// A fresh temporary folder per test (mkdtemp), removed afterwards even when a test made it
+// read-only.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace testsupport {
@@ -10,13 +11,12 @@ namespace testsupport {
 class TempFolder {
  public:
   TempFolder() {
-    std::random_device device;
-    m_path = std::filesystem::temp_directory_path() / ("tumbledown-test-" + std::to_string(device()) + "-" +
-                                                       std::to_string(device()));
-    std::filesystem::create_directories(m_path);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumbledown-test-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
     std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(m_path, ignored);
   }
   TempFolder(const TempFolder&) = delete;
@@ -24,6 +24,7 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return m_path; }
   std::string File(const std::string& name) const { return (m_path / name).string(); }
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
  private:
   std::filesystem::path m_path;

@@ -1,6 +1,6 @@
 #include "platform/device/atomic_file.h"
 
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 int CountEntries(const std::filesystem::path& folder) {
   int count = 0;
@@ -32,7 +32,7 @@ TEST(AtomicFile, WritesReplacesAndReadsBinaryBytes) {
   EXPECT_EQ(ReadFile(path).Value(), "second");
   ASSERT_TRUE(WriteFileAtomically(path, ""));
   EXPECT_EQ(ReadFile(path).Value(), "");
-  EXPECT_EQ(CountEntries(folder.Path()), 1) << "no temporary file may stay behind";
+  EXPECT_EQ(CountEntries(folder.path()), 1) << "no temporary file may stay behind";
 }
 
 TEST(AtomicFile, ReadingAMissingFileNamesItAndKeepsTheReason) {
@@ -68,7 +68,7 @@ TEST(AtomicFile, FailuresNameThePathAndTheReason) {
     EXPECT_NE(status.Error().find(row.reason), std::string::npos) << status.Error();
   }
   EXPECT_EQ(ReadFile(folder / "occupied" / "inside").Value(), "keep");
-  EXPECT_EQ(CountEntries(folder.Path()), 2) << "temporaries must be removed after a failure";
+  EXPECT_EQ(CountEntries(folder.path()), 2) << "temporaries must be removed after a failure";
 }
 
 // Runs in a child so that, when the tests run as root, the child can drop to "nobody": root
@@ -76,7 +76,7 @@ TEST(AtomicFile, FailuresNameThePathAndTheReason) {
 TEST(AtomicFile, ReadOnlyFolderIsReported) {
   TempFolder folder;
   using std::filesystem::perms;
-  std::filesystem::permissions(folder.Path(), perms::owner_all | perms::group_exec | perms::others_exec);
+  std::filesystem::permissions(folder.path(), perms::owner_all | perms::group_exec | perms::others_exec);
   const auto locked = folder / "locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(locked, perms::owner_read | perms::owner_exec | perms::group_read |
@@ -121,7 +121,7 @@ TEST(AtomicFile, FailedWriteLeavesTheOldContents) {
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "the child's write should have failed with EFBIG";
   EXPECT_EQ(ReadFile(path).Value(), "old contents");
-  EXPECT_EQ(CountEntries(folder.Path()), 1);
+  EXPECT_EQ(CountEntries(folder.path()), 1);
 }
 
 TEST(AtomicFile, StaleTemporariesOfOneTargetAreRemoved) {

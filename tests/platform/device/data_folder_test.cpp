@@ -1,6 +1,6 @@
 #include "platform/device/data_folder.h"
 
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 TEST(DataFolderResolution, FirstGivenSourceWins) {
   const std::filesystem::path cwd = std::filesystem::current_path();

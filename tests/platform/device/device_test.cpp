@@ -5,7 +5,7 @@
 #include "platform/device/device_clock.h"
 #include "platform/device/network.h"
 #include "platform/device/player_prefs.h"
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 TEST(Device, StartLogsIntoTheDataFolderAndStopFlushesThePreferences) {
   TempFolder temp;

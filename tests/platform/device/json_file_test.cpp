@@ -1,6 +1,6 @@
 #include "platform/device/json_file.h"
 
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 struct SoundSettings {
   float musicVolume = 1.0f;

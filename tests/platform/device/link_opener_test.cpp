@@ -2,7 +2,7 @@
 
 #include "platform/device/atomic_file.h"
 #include "platform/device/log_recorder.h"
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 using testing::LogRecorder;
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 TEST(LinkOpener, OnlyHttpAndHttpsLinksAreOpenable) {
   struct Case {

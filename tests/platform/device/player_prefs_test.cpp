@@ -3,7 +3,7 @@
 #include "platform/device/atomic_file.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/log_recorder.h"
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 using testing::LogRecorder;
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 class PlayerPrefsTest : public ::testing::Test {
  protected:
@@ -193,7 +193,7 @@ TEST_F(PlayerPrefsTest, KilledWriterLeavesOldOrNewValuesNeverGarbage) {
     EXPECT_EQ(store.GetString("payload"), std::string(200000, static_cast<char>('a' + generation % 26)));
     EXPECT_EQ(store.GetFloat("ratio"), static_cast<float>(generation) / 8.0f);
     EXPECT_TRUE(recorder.lines.empty()) << recorder.lines.front().second;
-    for (const auto& entry : std::filesystem::directory_iterator(m_temp.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_temp.path())) {
       EXPECT_EQ(entry.path().filename(), "prefs.json") << "a leftover temporary was not removed";
     }
   }

@@ -1,6 +1,6 @@
 #include "platform/device/resources.h"
 
-#include "platform/device/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 class ResourcesTest : public ::testing::Test {
  protected:
@@ -18,7 +18,7 @@ class ResourcesTest : public ::testing::Test {
     std::filesystem::create_directories(m_content / "text" / "ads");
     std::ofstream(m_content / "text" / "nicknames.txt", std::ios::binary) << "Bob\nAlice\n";
     std::ofstream(m_content / "text" / "ads" / "EditorRewardedVideo.txt") << "video";
-    Resources::SetContentFolder(m_content.Path());
+    Resources::SetContentFolder(m_content.path());
   }
   void TearDown() override { Resources::SetContentFolder({}); }
   TempFolder m_content;
@@ -46,10 +46,10 @@ TEST_F(ResourcesTest, NamesThatCouldLeaveTheFolderAreRefused) {
 
 TEST_F(ResourcesTest, ContentFolderComesFromOverrideThenEnvironmentThenBuild) {
   TempFolder other;
-  ::setenv("TUMBLEDOWN_CONTENT_DIR", other.Path().c_str(), 1);
-  EXPECT_EQ(Resources::ContentFolder(), m_content.Path());
+  ::setenv("TUMBLEDOWN_CONTENT_DIR", other.path().c_str(), 1);
+  EXPECT_EQ(Resources::ContentFolder(), m_content.path());
   Resources::SetContentFolder({});
-  EXPECT_EQ(Resources::ContentFolder(), other.Path());
+  EXPECT_EQ(Resources::ContentFolder(), other.path());
   ::unsetenv("TUMBLEDOWN_CONTENT_DIR");
   EXPECT_EQ(Resources::ContentFolder(), std::filesystem::path(TD_CONTENT_DIR));
 }
