@@ -129,11 +129,11 @@ class JsonWriter {
       }
       m_out += ']';
     } else if constexpr (IsOptional<T>::value) {
-      // A dictionary that is not set is written empty.
+      // Not set is written as null, which reads back as not set.
       if (value) {
         Value(*value);
       } else {
-        Value(typename T::value_type{});
+        m_out += "null";
       }
     } else if constexpr (IsDictionary<T>::value) {
       m_out += "{\"keys\":[";

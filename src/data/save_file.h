@@ -5,7 +5,8 @@
 // one keeps it, an unknown one is ignored; list entries start as fresh records too. A member of
 // the wrong JSON kind, a number outside its type's range, or a dictionary whose lists disagree
 // makes the whole text unreadable (the record is then left untouched). JSON null reads as "not
-// set": empty for strings, lists and dictionaries, std::nullopt for `rvCountDictionary`.
+// set": empty for strings, lists and dictionaries, std::nullopt for `rvCountDictionary` (which is
+// written back as null, so every record we write reads back equal).
 // Floats are written in their shortest round-trip form; a non-finite float (which JSON cannot
 // hold) is written as 0. Strings are written as valid UTF-8 (a stray invalid byte becomes U+FFFD)
 // so that every file we write reads back.

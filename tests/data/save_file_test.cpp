@@ -105,6 +105,12 @@ TEST(SaveFile, FilledRecordSurvivesTheFileFormat) {
   auto read = DecodeSaveFile(bytes);
   ASSERT_TRUE(read) << read.Error();
   EXPECT_EQ(read.Value(), data);
+
+  SavedDatas notSet = data;
+  notSet.unlockableContentDataList[1].rvCountDictionary.reset();
+  auto readNotSet = DecodeSaveFile(EncodeSaveFile(notSet));
+  ASSERT_TRUE(readNotSet);
+  EXPECT_EQ(readNotSet.Value(), notSet) << "a dictionary that is not set stays not set";
   // Dictionaries keep their pairs in order.
   std::vector<std::string> names;
   for (const auto& [name, balance] : read.Value().currencyDictionary) names.push_back(name);
@@ -144,6 +150,13 @@ TEST(SaveFile, TextIsAppliedOntoAFreshRecord) {
          d.unlockableContentDataList[0].rvCountDictionary.reset();
        }},
       {"a dictionary without its lists is empty", R"({"currencyDictionary":{}})", [](SavedDatas&) {}},
+      {"escapes are decoded", R"({"playerName":"\u00e9\ud83c\udfb2\/\"\\\n", "appVersion" : "1.0" })",
+       [](SavedDatas& d) {
+         d.playerName = "\xC3\xA9\xF0\x9F\x8E\xB2/\"\\\n";
+         d.appVersion = "1.0";
+       }},
+      {"a member given twice counts once, the last", R"({"sessionCount":1,"sessionCount":2})",
+       [](SavedDatas& d) { d.sessionCount = 2; }},
       {"type limits are accepted", R"({"rateboxShown":-2147483648,"sessionCount":4294967295,)"
                                    R"("lowestTilePriceAvailable":18446744073709551615,"levelGiftProgression":1})",
        [](SavedDatas& d) {
@@ -173,6 +186,10 @@ TEST(SaveFile, UnreadableTextNamesTheMemberAndTheProblem) {
       {R"({"a":1,})", "the text is not valid JSON at byte 7: expected a member name"},
       {R"({"a":"\x"})", "the text is not valid JSON at byte 6: unknown escape in a string"},
       {"{} {}", "the text is not valid JSON at byte 3: unexpected text after the end of the value"},
+      {R"({"playerName":"\ud83c"})", "the text is not valid JSON at byte 15: a \\u escape holds half a surrogate pair"},
+      {"{\"playerName\":\"a\x01\"}", "at byte 16: a control character inside a string must be escaped"},
+      {"{\"playerName\":\"a\xC3\"}", "at byte 16: a string is not valid UTF-8"},
+      {"{\"a\":1e999}", "at byte 5: the number 1e999 is too large"},
       {"[]", "the text is not a JSON object but an array"},
       {R"({"sessionCount":-1})", "member 'sessionCount': the number -1 is outside the range of an unsigned 32-bit integer"},
       {R"({"sessionCount":4294967296})", "member 'sessionCount': the number 4294967296 is outside the range"},
@@ -204,6 +221,13 @@ TEST(SaveFile, UnreadableTextNamesTheMemberAndTheProblem) {
     ASSERT_FALSE(read);
     EXPECT_NE(read.Error().find(c.message), std::string::npos) << read.Error();
   }
+}
+
+TEST(SaveFile, DeeplyNestedTextIsRefusedWithoutRecursingFurther) {
+  const std::string text = "{\"a\":" + std::string(100000, '[');
+  auto read = SavedDatasFromJson(text);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.Error(), "the text is not valid JSON at byte 68: values are nested more than 64 levels deep");
 }
 
 TEST(SaveFile, OuterLayerErrorsNameTheLayerAndTheOffset) {
