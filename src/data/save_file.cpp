@@ -17,7 +17,6 @@
 namespace Tolvek {
 namespace {
 
-using Json = nlohmann::json;
 using json::Node;
 using Kind = json::Node::Kind;
 
@@ -368,7 +367,8 @@ std::string SavedDatasToJson(const SavedDatas& data, int indent) {
   std::string out;
   out.reserve(8192);
   JsonWriter(out).Value(data);
-  if (indent > 0) return Json::parse(out).dump(indent);
+  // ordered_json keeps the members in file order.
+  if (indent > 0) return nlohmann::ordered_json::parse(out).dump(indent);
   return out;
 }
 

@@ -51,7 +51,8 @@ TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
     SCOPED_TRACE(c.args.back());
     ASSERT_EQ(Run(c.args), 0) << m_err.str();
     const std::string text = m_out.str();
-    EXPECT_NE(text.find("\n  \"lastApplicationLaunchTime\": 0,\n"), std::string::npos) << "indented";
+    EXPECT_EQ(text.rfind("{\n  \"lastApplicationLaunchTime\": 0,\n  \"consecutiveDaysLaunches\": 0,\n", 0), 0u)
+        << "indented, members in file order";
     const auto json = nlohmann::json::parse(text);
     EXPECT_EQ(json.size(), 40u);
     c.check(json);
