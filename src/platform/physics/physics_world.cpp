@@ -605,12 +605,11 @@ void PhysicsWorld::Impl::Sync() {
     link.lastRotation = rotation;
     const btTransform transform = MakeTransform(position, rotation) * btTransform(btQuaternion::getIdentity(), ToBt(link.centerOfMass));
     link.motion.target = transform;
-    if (!body->isKinematic()) {
-      // The program moved a dynamic body's node: teleport it there.
-      link.body->setWorldTransform(transform);
-      link.body->setInterpolationWorldTransform(transform);
-      world.updateSingleAabb(link.body.get());
-    }
+    // Queries see the new place at once. A kinematic body keeps its previous interpolation
+    // transform, from which the next step works out how fast it moved; a dynamic one teleports.
+    link.body->setWorldTransform(transform);
+    if (!body->isKinematic()) link.body->setInterpolationWorldTransform(transform);
+    world.updateSingleAabb(link.body.get());
     link.body->activate(true);
   }
 }
@@ -718,7 +717,7 @@ void PhysicsWorld::Impl::ReportContacts() {
       auto it = std::find_if(current.rbegin(), current.rend(), [&](const PairRecord& r) { return r.key0 == k0 && r.key1 == k1; });
       PairRecord* record;
       if (it == current.rend()) {
-        current.push_back({k0, k1, a, b, a->isTrigger() || b->isTrigger(), {}, glm::vec3(0.0f)});
+        current.push_back({k0, k1, a, b, a->isTrigger() || b->isTrigger(), {}, glm::vec3(0.0f), {false, false}});
         record = &current.back();
       } else {
         record = &*it;
@@ -730,6 +729,14 @@ void PhysicsWorld::Impl::ReportContacts() {
       record->points.push_back({where, normal, point.getDistance(), a, b});
       record->impulse += normal * point.getAppliedImpulse();
     }
+  }
+  // Trigger contacts get no solver response, so Bullet never discards points that sink deeper along
+  // their normal: start their pairs afresh each step (sleeping pairs keep theirs, as they are not
+  // looked at again until something wakes).
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const bool trigger = ((manifold->getBody0()->getUserIndex2() | manifold->getBody1()->getUserIndex2()) & kObjectTrigger) != 0;
+    if (trigger && (manifold->getBody0()->isActive() || manifold->getBody1()->isActive())) manifold->clearManifold();
   }
   std::sort(current.begin(), current.end(), [](const PairRecord& x, const PairRecord& y) {
     return x.key0 != y.key0 ? x.key0 < y.key0 : x.key1 < y.key1;
@@ -745,6 +752,10 @@ void PhysicsWorld::Impl::ReportContacts() {
     } else if (i == current.size() || less(pairs[j], current[i])) {
       events.push_back({Phase::Exit, j++, true});
     } else {
+      if (current[i].trigger == pairs[j].trigger) {
+        current[i].entered[0] = pairs[j].entered[0];
+        current[i].entered[1] = pairs[j].entered[1];
+      }
       events.push_back({current[i].trigger == pairs[j].trigger ? Phase::Stay : Phase::Enter, i, false});
       ++i;
       ++j;
@@ -760,12 +771,20 @@ void PhysicsWorld::Impl::ReportContacts() {
     return c && c->m_link->world == world;
   };
   for (const ContactEvent& event : events) {
-    const PairRecord& record = event.fromPrevious ? previous[event.record] : now[event.record];
+    PairRecord& record = event.fromPrevious ? previous[event.record] : now[event.record];
     for (int side = 0; side < 2; ++side) {
       const Ref<Collider>& mine = side == 0 ? record.a : record.b;
       const Ref<Collider>& theirs = side == 0 ? record.b : record.a;
       if (!InWorld(mine, self)) continue;
-      if (event.phase != Phase::Exit && !InWorld(theirs, self)) continue;
+      // Every side hears enter first, then stays, then one exit.
+      Phase phase = event.phase;
+      if (phase == Phase::Exit) {
+        if (!record.entered[side]) continue;
+      } else {
+        if (!InWorld(theirs, self)) continue;
+        if (!record.entered[side]) phase = Phase::Enter;
+        record.entered[side] = true;
+      }
       Collider* me = mine.get();
       Collider* other = theirs.get();
       Rigidbody* myBody = me->m_link->body;
@@ -775,10 +794,10 @@ void PhysicsWorld::Impl::ReportContacts() {
           CallHandlers(node, [&](ContactHandler& handler) {
             if (!InWorld(mine, self)) return;
             Collider* live = theirs.get();
-            if (event.phase == Phase::Exit) {
+            if (phase == Phase::Exit) {
               handler.OnTriggerExit(live);
             } else if (live && InWorld(theirs, self)) {
-              event.phase == Phase::Enter ? handler.OnTriggerEnter(*live) : handler.OnTriggerStay(*live);
+              phase == Phase::Enter ? handler.OnTriggerEnter(*live) : handler.OnTriggerStay(*live);
             }
           });
         }
@@ -788,7 +807,7 @@ void PhysicsWorld::Impl::ReportContacts() {
       collision.collider = other;
       collision.thisCollider = me;
       collision.rigidbody = other && other->m_link->world == self ? other->m_link->body : nullptr;
-      if (event.phase != Phase::Exit) {
+      if (phase != Phase::Exit) {
         const float sign = side == 0 ? 1.0f : -1.0f;
         for (const ContactPoint& point : record.points) {
           collision.contacts.push_back({point.point, point.normal * sign, point.separation, me, other});
@@ -801,12 +820,12 @@ void PhysicsWorld::Impl::ReportContacts() {
       for (Node* node : nodes) {
         CallHandlers(node, [&](ContactHandler& handler) {
           if (!InWorld(mine, self)) return;
-          if (event.phase == Phase::Exit) {
+          if (phase == Phase::Exit) {
             collision.collider = theirs.get();
             if (!collision.collider) collision.rigidbody = nullptr;
             handler.OnCollisionExit(collision);
           } else if (InWorld(theirs, self)) {
-            event.phase == Phase::Enter ? handler.OnCollisionEnter(collision) : handler.OnCollisionStay(collision);
+            phase == Phase::Enter ? handler.OnCollisionEnter(collision) : handler.OnCollisionStay(collision);
           }
         });
       }

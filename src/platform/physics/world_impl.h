@@ -22,6 +22,7 @@ struct PairRecord {
   bool trigger = false;
   std::vector<ContactPoint> points;  // normals from b toward a
   glm::vec3 impulse{0.0f};           // on a
+  bool entered[2] = {false, false};  // each side was told of the enter (so it is told of the exit)
 };
 
 }  // namespace physics_detail

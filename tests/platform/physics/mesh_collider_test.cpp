@@ -1,0 +1,68 @@
+// Mesh colliders: convex hulls on bodies (cut pieces included) and static triangle meshes.
+#include "physics_fixture.h"
+#include "platform/mesh/primitives.h"
+#include "platform/mesh/slicer.h"
+
+namespace {
+
+using namespace physicstest;
+
+TEST_F(PhysicsTest, AConvexMeshBoxRestsLikeABox) {
+  CreateFloor();
+  engine::Node* node = scene.CreateNode("MeshBox");
+  node->SetPosition({0, 2, 0});
+  node->AddComponent<engine::Rigidbody>();
+  auto* collider = node->AddComponent<engine::MeshCollider>(
+      std::make_shared<engine::mesh::Mesh>(engine::mesh::MakeBox({1, 1, 1})), true);
+  Simulate(3.0f);
+  EXPECT_NEAR(node->position().y, 0.5f, 0.01f);
+  EXPECT_EQ(collider->hullVertices().size(), 8u);
+  EXPECT_NEAR(collider->volume(), 1.0, 1e-5);
+}
+
+TEST_F(PhysicsTest, ACutPieceTurnsAboutItsOwnCentreAndSettlesOnItsCut) {
+  CreateFloor();
+  const engine::mesh::Mesh column = engine::mesh::MakeBox({1, 4, 1});
+  const auto pieces = engine::mesh::Slice(column, {{0, 1, 0}, {0.3f, 1, 0}});
+  ASSERT_TRUE(pieces);
+  auto upper = std::make_shared<engine::mesh::Mesh>(pieces->upper);
+  engine::Node* node = scene.CreateNode("Upper");
+  node->SetPosition({0, 0.5f, 0});
+  auto* body = node->AddComponent<engine::Rigidbody>();
+  node->AddComponent<engine::MeshCollider>(upper, true);
+  const glm::vec3 centroid = glm::vec3(engine::mesh::VolumeCentroid(*upper));
+  EXPECT_NEAR(glm::length(body->worldCenterOfMass() - node->TransformPoint(centroid)), 0.0f, 1e-4f);
+  Simulate(4.0f);
+  // Wherever it ended, its body and node agree on where the centre is, and it lies on the floor.
+  EXPECT_NEAR(glm::length(body->worldCenterOfMass() - node->TransformPoint(centroid)), 0.0f, 1e-3f);
+  float lowest = 1e9f;
+  for (const auto& p : upper->positions) lowest = std::min(lowest, node->TransformPoint(p).y);
+  EXPECT_NEAR(lowest, 0.0f, 0.03f);
+}
+
+TEST_F(PhysicsTest, StaticTriangleMeshesCarryBodies) {
+  engine::Node* ground = scene.CreateNode("Ground");
+  ground->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<engine::MeshCollider>(std::make_shared<engine::mesh::Mesh>(engine::mesh::MakeBox({20, 1, 20})), false);
+  engine::Node* box = CreateBox("Box", {0, 2, 0});
+  Simulate(3.0f);
+  EXPECT_NEAR(box->position().y, 0.5f, 0.02f);
+  const auto hit = world.Raycast({3, 5, 3}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node(), ground);
+  EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ScaledNodesScaleTheirColliders) {
+  CreateFloor();
+  engine::Node* node = CreateBox("Tall", {0, 5, 0});
+  node->SetLocalScale({1, 3, 1});
+  Simulate(3.0f);
+  EXPECT_NEAR(node->position().y, 1.5f, 0.02f);
+  // Growing it later rebuilds the shape.
+  node->SetLocalScale({1, 1, 1});
+  Simulate(2.0f);
+  EXPECT_NEAR(node->position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
