@@ -162,7 +162,7 @@ void Image::AddSliced(MeshBuilder& mesh, const Rect& r) const {
   const glm::vec4 base = color();
   for (int column = 0; column < 3; ++column) {
     for (int row = 0; row < 3; ++row) {
-      if (xs[column + 1] - xs[column] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) continue;
+      // Always nine quads (empty ones included), column by column from the left.
       mesh.AddQuad(ShapeVertex({xs[column], ys[row]}, base, {us[column], vs[row]}, shapeRect),
                    ShapeVertex({xs[column], ys[row + 1]}, base, {us[column], vs[row + 1]}, shapeRect),
                    ShapeVertex({xs[column + 1], ys[row + 1]}, base, {us[column + 1], vs[row + 1]}, shapeRect),
