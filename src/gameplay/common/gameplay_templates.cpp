@@ -17,7 +17,10 @@ namespace Tolvek {
 
 namespace {
 
-constexpr float kBombRadius = 0.28f;
+constexpr float kBombRadius = 0.3f;
+// The bomb sits on the element's axis; its body shows in front of it (toward the element's -Z,
+// the camera side of an unturned piece), as far as the face of a one-metre-wide piece.
+constexpr float kBombFront = 0.45f;
 
 std::shared_ptr<engine::Mesh> Sphere(float radius) {
   static auto unit = ToRenderMesh(engine::mesh::MakeSphere(0.5f, 16, 10), "Sphere");
@@ -35,19 +38,20 @@ engine::MeshRenderer* AddRenderer(engine::Node& node, std::shared_ptr<engine::Me
 std::unique_ptr<engine::Node> MakeBombTemplate() {
   auto root = std::make_unique<engine::Node>("Bomb");
   root->SetLayer(GameplayLayers::kBomb);
-  auto* trigger = root->AddComponent<engine::SphereCollider>(kBombRadius);
+  auto* trigger = root->AddComponent<engine::SphereCollider>(kBombRadius + 0.05f, glm::vec3(0.0f, 0.0f, -kBombFront));
   trigger->SetIsTrigger(true);
   auto* bomb = root->AddComponent<Bomb>();
 
   engine::Node* model = root->CreateChild("Model");
+  model->SetLocalPosition({0.0f, 0.0f, -kBombFront});
   AddRenderer(*model, Sphere(kBombRadius), engine::Material::CreateLit(engine::ColorFromHex(0x2B2D33), "BombBody"));
 
   engine::Node* led = root->CreateChild("LED");
-  led->SetLocalPosition({0.0f, kBombRadius * 0.6f, -kBombRadius * 0.75f});
+  led->SetLocalPosition({0.0f, kBombRadius * 0.6f, -kBombFront - kBombRadius * 0.75f});
   bomb->m_renderer = AddRenderer(*led, Sphere(0.07f), engine::Material::CreateLit(engine::ColorFromHex(0x801010), "BombLed"));
 
   engine::Node* cross = root->CreateChild("RemoveCross");
-  cross->SetLocalPosition({0.0f, 0.0f, -kBombRadius - 0.05f});
+  cross->SetLocalPosition({0.0f, 0.0f, -kBombFront - kBombRadius - 0.05f});
   const auto crossMaterial = engine::Material::CreateUnlit(engine::ColorFromHex(0xFF3030), "RemoveCross");
   const auto bar = ToRenderMesh(engine::mesh::MakeBox({0.7f, 0.12f, 0.04f}), "CrossBar");
   for (float angle : {45.0f, -45.0f}) {
@@ -72,7 +76,9 @@ std::unique_ptr<engine::Node> MakeBombPreview() {
   root->SetLayer(engine::kIgnoreRaycastLayer);
   auto material = engine::Material::CreateUnlit(engine::Color(1.0f, 1.0f, 1.0f, 0.45f), "BombPreview");
   material->SetBlendMode(engine::BlendMode::Alpha);
-  AddRenderer(*root, Sphere(kBombRadius), material);
+  engine::Node* model = root->CreateChild("Model");
+  model->SetLocalPosition({0.0f, 0.0f, -kBombFront});
+  AddRenderer(*model, Sphere(kBombRadius), material);
   root->SetActive(false);
   return root;
 }

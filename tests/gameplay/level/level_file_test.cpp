@@ -1,0 +1,174 @@
+// Reading level files: a complete file, and the error each kind of mistake gives.
+#include "gameplay/level/level_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace Tolvek;
+
+const char* const kComplete = R"({
+  "bombStock": 3,
+  "targetHeight": 4.5,
+  "currencyKeys": ["Coin"],
+  "ground": {"size": 24, "subdivisions": 4, "height": 0, "color": "#557744"},
+  "pieces": [
+    {"id": "base", "shape": "box", "size": [4, 1, 4], "position": [0, 0.5, 0], "selectable": false},
+    {"id": "tower", "shape": "cylinder", "radius": 0.6, "height": 5, "segments": 16, "position": [0, 3.5, 0],
+     "rotation": [0, 45, 0], "color": "#C0A080", "cutColor": "#FF8800CC", "bombBand": [-2, 2], "highlight": false,
+     "mass": 3},
+    {"id": "roof", "shape": "convex", "points": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1], [0, 1, 0]],
+     "position": [0, 6, 0]}
+  ],
+  "rods": [{"id": "stay", "from": {"piece": "roof", "offset": [0, 1, 0]}, "to": {"offset": [5, 0, 0]}, "radius": 0.05}],
+  "cubeWalls": [{"id": "w", "position": [3, 0.25, 0], "cubeSize": 0.5, "rows": 2, "columns": 3, "zOffset": [0, 0.1]}],
+  "cameras": {"start": {"position": [0, 8, -14], "lookAt": [0, 3, 0], "fov": 45},
+              "inGame": {"position": [0, 6, -12], "lookAt": [0, 3, 0]}},
+  "hints": [{"id": "tapHere", "position": [0, 4, -1], "text": "HOLD HERE"}],
+  "tutorialHint": {"id": "tuto", "position": [0, 7, 0], "text": "PLACE A BOMB"},
+  "solution": [{"piece": "tower", "height": -1.5}]
+})";
+
+TEST(LevelFile, ReadsEveryFieldOfACompleteFile) {
+  auto parsed = ParseLevelFile(kComplete, "example.json");
+  ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
+  const LevelDescription& level = parsed.Value();
+  EXPECT_EQ(level.name, "example");
+  EXPECT_EQ(level.bombStock, 3);
+  EXPECT_FLOAT_EQ(level.targetHeight, 4.5f);
+  ASSERT_EQ(level.pieces.size(), 3u);
+  EXPECT_FALSE(level.pieces[0].selectable);
+  const PieceDescription& tower = level.pieces[1];
+  EXPECT_EQ(tower.shape, PieceShape::Cylinder);
+  EXPECT_FLOAT_EQ(tower.radius, 0.6f);
+  EXPECT_EQ(tower.segments, 16);
+  EXPECT_EQ(tower.rotation, glm::vec3(0, 45, 0));
+  EXPECT_NEAR(tower.cutColor.a, 0xCC / 255.0f, 1e-6f);
+  EXPECT_EQ(tower.bombBand, glm::vec2(-2, 2));
+  EXPECT_FALSE(tower.highlight);
+  EXPECT_EQ(level.pieces[2].points.size(), 5u);
+  ASSERT_EQ(level.rods.size(), 1u);
+  EXPECT_EQ(level.rods[0].from.piece, "roof");
+  EXPECT_TRUE(level.rods[0].to.piece.empty());
+  ASSERT_EQ(level.cubeWalls.size(), 1u);
+  EXPECT_EQ(level.cubeWalls[0].columns, 3);
+  ASSERT_TRUE(level.ground.has_value());
+  EXPECT_EQ(level.ground->subdivisions, 4);
+  ASSERT_TRUE(level.cameras.start && level.cameras.inGame);
+  EXPECT_FALSE(level.cameras.won.has_value());
+  EXPECT_FLOAT_EQ(level.cameras.start->fov, 45.0f);
+  ASSERT_EQ(level.hints.size(), 1u);
+  ASSERT_TRUE(level.tutorialHint.has_value());
+  ASSERT_EQ(level.solution.size(), 1u);
+  EXPECT_FLOAT_EQ(level.solution[0].height, -1.5f);
+}
+
+// Each row: a file and a fragment every error line of it must contain in that order.
+struct BadFile {
+  const char* what;
+  const char* text;
+  const char* expected;
+};
+
+const BadFile kBadFiles[] = {
+    {"not JSON", "{\"bombStock\": 1,", "bad.json: not valid JSON"},
+    {"top level not an object", "[1, 2]", "bad.json: expected a JSON object at the top, found an array of 2"},
+    {"missing stock", R"({"targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
+     "bad.json: bombStock: missing (required)"},
+    {"negative stock",
+     R"({"bombStock": -1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
+     "bad.json: bombStock: expected a whole number from 0 to 1000, found -1"},
+    {"target as text",
+     R"({"bombStock": 1, "targetHeight": "2", "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
+     "bad.json: targetHeight: expected a number, found string \"2\""},
+    {"no pieces", R"({"bombStock": 1, "targetHeight": 1, "pieces": []})",
+     "bad.json: pieces: a level needs at least one piece"},
+    {"box size of two numbers",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]},
+        {"id": "tower", "shape": "box", "size": [1, 2]}]})",
+     "bad.json: pieces[1] \"tower\": size: expected an array of 3 numbers above 0, found an array of 2"},
+    {"unknown shape", R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "cone"}]})",
+     "bad.json: pieces[0] \"a\": shape: expected \"box\", \"cylinder\" or \"convex\", found \"cone\""},
+    {"cylinder without radius",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "c", "shape": "cylinder", "height": 2}]})",
+     "bad.json: pieces[0] \"c\": radius: missing (required)"},
+    {"flat convex",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "p", "shape": "convex",
+        "points": [[0, 0, 0], [1, 0, 0], [0, 0, 1], [1, 0, 1]]}]})",
+     "bad.json: pieces[0] \"p\": points: the points must span a volume"},
+    {"band upside down",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
+        "bombBand": [1, -1]}]})",
+     "bad.json: pieces[0] \"a\": bombBand: expected [min, max] with min <= max, found [1,-1]"},
+    {"bad colour",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
+        "color": "red"}]})",
+     "bad.json: pieces[0] \"a\": color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found string \"red\""},
+    {"misspelt field",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
+        "bombband": [0, 1]}]})",
+     "bad.json: pieces[0] \"a\": bombband: unknown field"},
+    {"duplicate id",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]},
+        {"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
+     "bad.json: pieces[1] \"a\": id: used by an earlier entry"},
+    {"rod to a missing piece",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "rods": [{"id": "r", "from": {"piece": "a"}, "to": {"piece": "ghost"}}]})",
+     "bad.json: rods[0] \"r\": to.piece: no piece has the id \"ghost\""},
+    {"solution on an unselectable piece",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
+        "selectable": false}], "solution": [{"piece": "a", "height": 0}]})",
+     "bad.json: solution[0]: piece: piece \"a\" cannot be selected"},
+    {"solution longer than the stock",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "solution": [{"piece": "a", "height": 0}, {"piece": "a", "height": 0.5}]})",
+     "bad.json: solution: places 2 bombs but bombStock is 1"},
+    {"camera looking at itself",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "cameras": {"won": {"position": [1, 2, 3], "lookAt": [1, 2, 3]}}})",
+     "bad.json: cameras.won: lookAt: must differ from position"},
+};
+
+TEST(LevelFile, EveryMistakeIsNamedWithFileElementAndField) {
+  for (const BadFile& row : kBadFiles) {
+    SCOPED_TRACE(row.what);
+    auto parsed = ParseLevelFile(row.text, "bad.json");
+    ASSERT_FALSE(parsed.IsOk());
+    EXPECT_NE(parsed.Error().find(row.expected), std::string::npos) << parsed.Error();
+  }
+}
+
+TEST(LevelFile, ReportsAllProblemsOfAFileAtOnce) {
+  auto parsed = ParseLevelFile(
+      R"({"bombStock": "two", "targetHeight": 1, "pieces": [{"id": "a", "shape": "box"}, {"shape": "box",
+          "size": [1, 1, 1]}]})",
+      "many.json");
+  ASSERT_FALSE(parsed.IsOk());
+  const std::string& error = parsed.Error();
+  EXPECT_NE(error.find("many.json: bombStock: expected a whole number"), std::string::npos) << error;
+  EXPECT_NE(error.find("many.json: pieces[0] \"a\": size: missing (required)"), std::string::npos) << error;
+  EXPECT_NE(error.find("many.json: pieces[1]: id: missing (required)"), std::string::npos) << error;
+}
+
+TEST(LevelFile, AMissingFileIsAnErrorNamingIt) {
+  auto loaded = LoadLevelFile(std::filesystem::path(TD_CONTENT_DIR) / "levels" / "no_such_level.json");
+  ASSERT_FALSE(loaded.IsOk());
+  EXPECT_NE(loaded.Error().find("no_such_level.json"), std::string::npos) << loaded.Error();
+}
+
+TEST(LevelFile, ExampleLevelsOfTheContentFolderAreValid) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TD_CONTENT_DIR) / "levels")) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto loaded = LoadLevelFile(entry.path());
+    EXPECT_TRUE(loaded.IsOk()) << loaded.Error();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
