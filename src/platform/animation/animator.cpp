@@ -178,16 +178,22 @@ void Animator::FireEvents(float from, float to) {
   if (!clip || clip->events().empty()) return;
   const float length = clip->length();
   const int state = m_state;
-  for (const AnimationEvent& event : clip->events()) {
-    if (clip->loop && length > 0.0f) {
-      // Every loop's occurrence of the event inside (from, to].
-      const double firstLoop = std::floor((static_cast<double>(from) - event.time) / length) + 1.0;
-      const double lastLoop = std::floor((static_cast<double>(to) - event.time) / length);
-      for (double k = std::max(0.0, firstLoop); k <= lastLoop; k += 1.0) {
+  if (clip->loop && length > 0.0f) {
+    // Loop by loop, in time order: each loop's occurrences inside (from, to].
+    const double firstLoop = std::max(0.0, std::floor(static_cast<double>(from) / length));
+    const double lastLoop = std::floor(static_cast<double>(to) / length);
+    for (double k = firstLoop; k <= lastLoop; k += 1.0) {
+      for (const AnimationEvent& event : clip->events()) {
+        const double at = event.time + k * length;
+        if (at <= from || at > to) continue;
         SendEvent(event);
         if (m_state != state) return;  // a receiver switched state
       }
-    } else if (event.time > from && event.time <= to) {
+    }
+    return;
+  }
+  for (const AnimationEvent& event : clip->events()) {
+    if (event.time > from && event.time <= to) {
       SendEvent(event);
       if (m_state != state) return;
     }
