@@ -111,9 +111,11 @@ bool Canvas::NeedsRebuild() const {
 bool Canvas::Update(bool force) {
   if (!nodePtr() || !isActiveAndEnabled() || !isRootCanvas()) return false;
   if (!force && !NeedsRebuild()) return false;
+  const bool layoutChanged = force || m_builtLayoutStamp != UiStamps::layout || screenSize() != m_builtScreen;
   PlaceCanvasNode();
   CollectElements();
-  if (m_hasLayoutControllers) RunLayout();
+  // Moves, rotations and scales of nodes (press animations) need no layout.
+  if (m_hasLayoutControllers && layoutChanged) RunLayout();
   PlaceAndBatch();
   m_builtLayoutStamp = UiStamps::layout;
   m_builtVisualStamp = UiStamps::visual;

@@ -33,7 +33,8 @@ class DrawList {
     commands.clear();
   }
   // Appends a graphic's mesh transformed to the screen, with its alpha multiplied in. Consecutive
-  // parts with the same texture and clip merge; parts without a texture join any batch.
+  // parts with the same texture and clip merge; parts without a texture join any batch (their
+  // vertices carry uv1.y = 1, so the shader ignores the batch's texture for them).
   void Append(const MeshBuilder& mesh, const glm::mat4& toScreen, float alpha, bool clipped, const Rect& clip);
 };
 

@@ -39,6 +39,13 @@ const MeshBuilder& Graphic::GetMesh(const Rect& rect, const MeshContext& context
     if (!(m_adjust == ColorAdjust{})) {
       for (auto& vertex : mesh.vertices) vertex.tangent = tangent;
     }
+    // Untextured parts ignore whatever texture their batch ends up with.
+    for (const SubMesh& part : mesh.subMeshes) {
+      if (part.texture != kWhiteTexture) continue;
+      for (uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i) {
+        mesh.vertices[mesh.indices[i]].uv1.y = 1.0f;
+      }
+    }
     if (m_tint != glm::vec4(1.0f)) {
       for (auto& vertex : mesh.vertices) vertex.color = ToColor32(glm::vec4(vertex.color) / 255.0f * m_tint);
     }

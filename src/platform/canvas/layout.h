@@ -117,6 +117,8 @@ class HorizontalOrVerticalLayoutGroup : public Component, public LayoutSource, p
   void SetChildControlHeight(bool value) { Set(m_childControlHeight, value); }
   void SetChildForceExpandWidth(bool value) { Set(m_childForceExpandWidth, value); }
   void SetChildForceExpandHeight(bool value) { Set(m_childForceExpandHeight, value); }
+  // With child scale on, a child's scale counts in its size; scaling such a child later needs
+  // MarkLayoutDirty() (node scales alone do not run layout again).
   void SetChildScaleWidth(bool value) { Set(m_childScaleWidth, value); }
   void SetChildScaleHeight(bool value) { Set(m_childScaleHeight, value); }
   void SetReverseArrangement(bool value) { Set(m_reverseArrangement, value); }

@@ -74,6 +74,7 @@ void Text::InvalidateLayout() {
   m_parsedValid.value = false;
   m_layoutValid.value = false;
   m_preferredWidthCache = -1.0f;
+  m_preferredHeightCache = -1.0f;
   SetVerticesDirty();
   MarkLayoutDirty();
 }
@@ -131,7 +132,12 @@ float Text::preferredHeight() const {
   auto* self = const_cast<Text*>(this);
   const text::FontMetrics metrics = Metrics();
   const float width = m_wrap ? self->rectTransform().cachedRect().width : 0.0f;
-  return text::PreferredTextHeight(self->parsed(), metrics, m_bestFit ? m_maxSize : m_fontSize, width, m_lineSpacing);
+  if (m_preferredHeightCache < 0.0f || width != m_preferredHeightWidth) {
+    m_preferredHeightCache =
+        text::PreferredTextHeight(self->parsed(), metrics, m_bestFit ? m_maxSize : m_fontSize, width, m_lineSpacing);
+    m_preferredHeightWidth = width;
+  }
+  return m_preferredHeightCache;
 }
 
 bool Text::MeshOutdated() const { return m_atlasGeneration.value != text::GlyphAtlas::Shared().generation(); }

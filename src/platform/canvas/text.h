@@ -109,6 +109,8 @@ class Text : public ComponentBase<Text, Graphic>, public LayoutSource {
   glm::vec2 m_layoutExtent{-1.0f};
   Transient<uint64_t> m_atlasGeneration;
   mutable float m_preferredWidthCache = -1.0f;
+  mutable float m_preferredHeightWidth = -1.0f;  // the width m_preferredHeightCache was measured at
+  mutable float m_preferredHeightCache = -1.0f;
 };
 
 }  // namespace engine::ui
