@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace Tolvek {
 
 void HeightPlan::RemapReferences(const engine::CloneMap& map) {
@@ -22,9 +24,8 @@ void HeightPlan::SetState(bool isPositive) {
 }
 
 std::string HeightPlan::FormatHeight(float height) {
-  std::string text = fmt::format("{:.0f}", height);
-  if (text == "-0") text = "0";
-  return text + "m";
+  // Halves away from zero, as number labels do; never "-0m".
+  return fmt::format("{}m", static_cast<long long>(std::llround(height)));
 }
 
 void HeightPlan::Refresh() {

@@ -27,7 +27,7 @@ class HeightPlan : public engine::ComponentBase<HeightPlan> {
   void SetState(bool isPositive);
   void Refresh();
 
-  // "12m": a world height with no decimals.
+  // "12m": a world height with no decimals (halves away from zero).
   static std::string FormatHeight(float height);
 
  protected:
