@@ -4,6 +4,7 @@
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/mask.h"
 #include "platform/canvas/selectable.h"
+#include "platform/input/input.h"
 
 #include <string>
 #include <vector>
@@ -243,6 +244,34 @@ TEST_F(PointerRouting, TogglesAndGroups) {
   group->allowSwitchOff = true;
   Tap({0, 0});
   EXPECT_FALSE(group->AnyTogglesOn());
+}
+
+}  // namespace
+
+namespace {
+
+// The app's glue: engine::Input (fed by the window driver) -> UiInputStage -> the event system.
+TEST_F(PointerRouting, TouchesFromTheInputLayerClickButtons) {
+  engine::Input::Reset();
+  engine::InputStage inputStage;
+  UiInputStage uiStage;
+  runtime.AddStage(engine::FramePhase::Input, &inputStage);
+  runtime.AddStage(engine::FramePhase::Input, &uiStage);
+  int clicks = 0;
+  MakeButton(*root, "Start", {0, -300}, &clicks);
+  canvas->ForceUpdate();
+  const glm::vec2 at = Screen({0, -300});
+  engine::Input::QueueMouseButton(0, true, at);  // the mouse acts as touch 0
+  runtime.RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(EventSystem::current().IsPointerOverUi(0));
+  engine::Input::QueueMouseButton(0, false, at);
+  runtime.RunFrame(1.0f / 60.0f);
+  runtime.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(clicks, 1);
+  runtime.RemoveStage(engine::FramePhase::Input, &uiStage);
+  runtime.RemoveStage(engine::FramePhase::Input, &inputStage);
+  EventSystem::current().Reset();
+  engine::Input::Reset();
 }
 
 }  // namespace

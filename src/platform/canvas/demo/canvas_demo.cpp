@@ -1,5 +1,7 @@
 #include "platform/canvas/demo/canvas_demo.h"
 
+#include "platform/animation/animator.h"
+#include "platform/animation/node_bindings.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/icons/icons.h"
 #include "platform/canvas/image.h"
@@ -241,6 +243,33 @@ CanvasDemo BuildCanvasDemo(Scene& scene) {
   auto* title = AddText(*titleNode, "SETTINGS", 78.0f, Hex(0xFFFFFF), true);
   title->SetOutline(6.0f, Hex(0xB7410E));
   title->SetShadow(true, {0.0f, -6.0f}, Hex(0x9A3412, 0.9f));
+
+  // The ribbon pops in: a title banner driven by "Reset" / "Show" / "Hide" triggers.
+  auto controller = std::make_shared<AnimatorController>();
+  controller->AddParameter("Reset", AnimatorParameterType::Trigger)
+      .AddParameter("Show", AnimatorParameterType::Trigger)
+      .AddParameter("Hide", AnimatorParameterType::Trigger);
+  auto pose = [](const char* name, float scale) {
+    auto clip = std::make_shared<AnimationClip>(name);
+    clip->AddFloat("scale", AnimationCurve({{0.0f, scale, 0.0f, 0.0f}}));
+    return clip;
+  };
+  auto showing = std::make_shared<AnimationClip>("Showing");
+  showing->AddFloat("scale", AnimationCurve({{0.0f, 0.0f, 0.0f, 6.0f}, {0.28f, 1.1f, 0.0f, 0.0f}, {0.42f, 1.0f, 0.0f, 0.0f}}));
+  auto hiding = std::make_shared<AnimationClip>("Hiding");
+  hiding->AddFloat("scale", AnimationCurve::EaseInOut(0.0f, 1.0f, 0.3f, 0.0f));
+  controller->AddState("Hidden", pose("Hidden", 0.0f));
+  controller->AddState("Showing", showing);
+  controller->AddState("Shown", pose("Shown", 1.0f));
+  controller->AddState("Hiding", hiding);
+  controller->AddAnyStateTransition("Hidden", {{ConditionMode::If, "Reset"}});
+  controller->AddTransition("Hidden", "Showing", {{ConditionMode::If, "Show"}});
+  controller->AddTransition("Showing", "Shown", {}, true, 1.0f);
+  controller->AddTransition("Shown", "Hiding", {{ConditionMode::If, "Hide"}});
+  controller->AddTransition("Hiding", "Hidden", {}, true, 1.0f);
+  demo.bannerAnimator = banner->AddComponent<Animator>(controller);
+  demo.bannerAnimator->BindFloat("scale", bind::UniformScale(*banner));
+  demo.bannerAnimator->SetTrigger("Show");
 
   demo.playButton = GlossyButton(*root, "PlayButton", {0.5f, 0.0f}, {0.0f, 250.0f}, {620.0f, 180.0f}, 0x7BE495, 0x2FB344,
                                  0x1E7B34, "PLAY", icons::IconKind::Play);

@@ -3,6 +3,7 @@
 // and glossy pressable buttons. Used by tools/canvas_demo and by tests and benchmarks.
 #pragma once
 
+#include "platform/animation/animator.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/selectable.h"
 #include "platform/canvas/text.h"
@@ -22,6 +23,7 @@ struct CanvasDemo {
   Text* coinText = nullptr;
   Text* richText = nullptr;
   Node* titleBanner = nullptr;
+  Animator* bannerAnimator = nullptr;  // triggers "Reset", "Show", "Hide"
 };
 
 CanvasDemo BuildCanvasDemo(Scene& scene);
