@@ -75,7 +75,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
 }
 
 std::shared_ptr<Font> Font::FindByFamily(const std::string& family, bool bold) {
-  if (!FcInit()) {
+  // A private configuration, destroyed after the lookup: nothing of fontconfig stays allocated
+  // (the process-wide one of FcInit is never freed) and no state is shared with other users.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) {
     log::Error("Text: fontconfig could not be initialised");
     return nullptr;
   }
@@ -83,10 +86,10 @@ std::shared_ptr<Font> Font::FindByFamily(const std::string& family, bool bold) {
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::string path;
   if (match) {
@@ -94,6 +97,7 @@ std::shared_ptr<Font> Font::FindByFamily(const std::string& family, bool bold) {
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<char*>(file);
     FcPatternDestroy(match);
   }
+  FcConfigDestroy(config);
   if (path.empty()) {
     log::Error("Text: no font file found for family '{}'{}", family, bold ? " (bold)" : "");
     return nullptr;
