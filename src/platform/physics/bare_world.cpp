@@ -57,6 +57,8 @@ struct BareWorld::Impl {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<bool> dynamic;
+  std::vector<btRigidBody*> restBodies;
+  std::vector<RestState> restStates;
 
   ~Impl() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
@@ -93,6 +95,7 @@ BareWorld::BareWorld(const PhysicsSettings& settings, const std::vector<BareBody
     m_impl->shapes.push_back(std::move(shape));
     m_impl->bodies.push_back(std::move(body));
     m_impl->dynamic.push_back(dynamic);
+    if (dynamic) m_impl->restBodies.push_back(m_impl->bodies.back().get());
   }
 }
 
@@ -101,6 +104,7 @@ BareWorld::~BareWorld() = default;
 void BareWorld::Step(float seconds) {
   gDeactivationTime = m_impl->settings.sleepTime;
   m_impl->world.stepSimulation(seconds, 0, seconds);
+  if (m_impl->settings.settledIslandSleep) SleepSettledIslands(m_impl->restBodies, m_impl->restStates, m_impl->settings, seconds);
 }
 
 size_t BareWorld::bodyCount() const { return m_impl->bodies.size(); }
@@ -125,6 +129,14 @@ float BareWorld::maxSpeed() const {
     if (m_impl->dynamic[i]) best = std::max(best, m_impl->bodies[i]->getLinearVelocity().length());
   }
   return best;
+}
+
+std::vector<float> BareWorld::DynamicSpeeds() const {
+  std::vector<float> speeds;
+  for (size_t i = 0; i < m_impl->bodies.size(); ++i) {
+    if (m_impl->dynamic[i]) speeds.push_back(m_impl->bodies[i]->getLinearVelocity().length());
+  }
+  return speeds;
 }
 
 glm::vec3 BareWorld::position(size_t body) const { return ToGlm(m_impl->bodies[body]->getWorldTransform().getOrigin()); }

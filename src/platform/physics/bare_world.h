@@ -62,6 +62,7 @@ class BareWorld {
   size_t dynamicBodyCount() const;
   size_t sleepingBodyCount() const;  // dynamic bodies asleep
   float maxSpeed() const;            // of the dynamic bodies
+  std::vector<float> DynamicSpeeds() const;  // in list order
   glm::vec3 position(size_t body) const;
   glm::quat rotation(size_t body) const;
   // FNV-1a over the bits of every body's position and rotation.

@@ -108,7 +108,9 @@ bool Collider::Contains(const glm::vec3& worldPoint) const {
 
 double Collider::volume() const {
   const glm::vec3 scale = glm::abs(node().lossyScale());
-  if (m_link->world && !m_link->shapeStale && m_link->builtScale == scale) return m_link->build.volume;
+  if (m_link->world && !m_link->shapeStale && glm::all(glm::lessThanEqual(glm::abs(m_link->builtScale - scale), 1e-5f * scale + 1e-9f))) {
+    return m_link->build.volume;
+  }
   ShapeBuild build;
   BuildShape(scale, 0.0f, false, build);
   return build.volume;
@@ -262,7 +264,11 @@ void MeshCollider::SetConvex(bool convex) {
 bool MeshCollider::isConvex() const { return m_convex; }
 
 const MeshCollider::Hull& MeshCollider::HullFor(const glm::vec3& scale) const {
-  if (m_hull && m_hull->scale == scale && m_hull->source == m_mesh.get()) return *m_hull;
+  // Scale read back from a turned node wobbles in its last bits; that is no reason to rebuild.
+  if (m_hull && m_hull->source == m_mesh.get() &&
+      glm::all(glm::lessThanEqual(glm::abs(m_hull->scale - scale), 1e-5f * scale + 1e-9f))) {
+    return *m_hull;
+  }
   m_hull = std::make_unique<Hull>();
   m_hull->scale = scale;
   m_hull->source = m_mesh.get();

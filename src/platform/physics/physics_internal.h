@@ -84,6 +84,19 @@ struct BodyLink {
   glm::vec3 preStepVelocity{0.0f};
 };
 
+// Smoothed speeds and rest time of one dynamic body, for settled-island sleeping.
+struct RestState {
+  float linear = 0.0f, angular = 0.0f;  // smoothed speeds
+  float rested = 0.0f;                  // seconds under the thresholds
+  bool asleep = false;                  // asleep after the last step (waking starts afresh)
+};
+
+// After a step: updates each body's rest state and puts to sleep the islands whose bodies have
+// all rested for the settings' sleep time. `bodies` and `states` run in parallel (dynamic
+// bodies in the world only).
+void SleepSettledIslands(const std::vector<btRigidBody*>& bodies, std::vector<RestState>& states,
+                         const PhysicsSettings& settings, float seconds);
+
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.
 Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
 

@@ -20,6 +20,12 @@ struct PhysicsSettings {
   float linearSleepThreshold = 0.25f;   // m/s
   float angularSleepThreshold = 0.35f;  // rad/s
   float sleepTime = 0.6f;               // s
+  // Bullet sleeps an island only when every body in it is under the thresholds at the same step;
+  // in a pile of hundreds, solver jitter keeps one body or another above them for ever. With this
+  // on, speeds are smoothed over about a tenth of a second, and an island goes to sleep when nine
+  // in ten of its bodies have been slow for `sleepTime` and the rest only jitter (within three
+  // times the thresholds).
+  bool settledIslandSleep = true;
   // Contacts closer than this are reported to contact handlers (and count as touching).
   float contactOffset = 0.01f;
   // Rounding of convex mesh colliders (the hull is shrunk by it first, so sizes stay true).
@@ -38,6 +44,7 @@ struct PhysicsSettings {
     s.angularSleepThreshold = 1.0f;
     s.sleepTime = 2.0f;
     s.collisionMargin = 0.04f;
+    s.settledIslandSleep = false;
     return s;
   }
 };

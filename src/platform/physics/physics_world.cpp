@@ -19,6 +19,14 @@ using namespace physics_detail;
 
 namespace {
 PhysicsWorld* g_world = nullptr;
+
+// World scale read back from a rotated node's matrix wobbles in the last bits: only a real change
+// rebuilds a shape.
+bool SameScale(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = glm::abs(a - b);
+  const glm::vec3 limit = 1e-5f * glm::max(glm::abs(a), glm::abs(b)) + 1e-9f;
+  return d.x <= limit.x && d.y <= limit.y && d.z <= limit.z;
+}
 }  // namespace
 
 Node* RaycastHit::node() const { return collider ? collider->nodePtr() : nullptr; }
@@ -280,7 +288,7 @@ void PhysicsWorld::Impl::EnsureShape(Collider& collider) {
   auto& link = *collider.m_link;
   const glm::vec3 scale = glm::abs(collider.node().lossyScale());
   const bool forBody = link.body && !collider.isTrigger();
-  if (!link.shapeStale && scale == link.builtScale && forBody == link.builtForBody) return;
+  if (!link.shapeStale && SameScale(scale, link.builtScale) && forBody == link.builtForBody) return;
   // The old shape may sit in a body's compound: take it out first.
   if (link.inBodyShape && link.body) {
     RemoveBody(*link.body);
@@ -568,7 +576,7 @@ void PhysicsWorld::Impl::Sync() {
   for (Collider* collider : colliders) {
     auto& link = *collider->m_link;
     const Node& node = collider->node();
-    if (glm::abs(node.lossyScale()) != link.builtScale) {
+    if (!SameScale(glm::abs(node.lossyScale()), link.builtScale)) {
       link.shapeStale = true;
       MarkDirty(*collider);
       continue;
@@ -641,6 +649,26 @@ void PhysicsWorld::Impl::Step(float seconds) {
   }
   gDeactivationTime = owner.m_settings.sleepTime;
   world.stepSimulation(seconds, 0, seconds);
+  if (owner.m_settings.settledIslandSleep) {
+    // Keep each body's rest state while the list of bodies changes.
+    std::vector<btRigidBody*> list;
+    std::vector<RestState> states;
+    std::vector<uint64_t> ids;
+    size_t cursor = 0;
+    for (Rigidbody* body : bodies) {
+      auto& link = *body->m_link;
+      if (!link.body || !link.inWorld || body->isKinematic()) continue;
+      while (cursor < restIds.size() && restIds[cursor] < link.id) ++cursor;
+      list.push_back(link.body.get());
+      states.push_back(cursor < restIds.size() && restIds[cursor] == link.id ? restStates[cursor] : RestState{});
+      ids.push_back(link.id);
+    }
+    // Registration order is id order, so the merge above stays linear.
+    SleepSettledIslands(list, states, owner.m_settings, seconds);
+    restBodies.swap(list);
+    restStates.swap(states);
+    restIds.swap(ids);
+  }
   WriteBack();
   ReportContacts();
 }

@@ -45,6 +45,9 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> dirtyBodies;
   uint64_t nextId = 1;
   std::vector<physics_detail::PairRecord> pairs;  // touching after the last step, by key
+  std::vector<btRigidBody*> restBodies;            // dynamic bodies, for settled-island sleeping
+  std::vector<physics_detail::RestState> restStates;
+  std::vector<uint64_t> restIds;                   // body ids of restStates, to keep them across steps
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);

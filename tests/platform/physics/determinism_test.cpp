@@ -40,7 +40,7 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0x1039bce8312dc8d6ull;
+  constexpr uint64_t kExpected = 0x6b30c31dc2339538ull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
