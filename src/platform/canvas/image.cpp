@@ -66,10 +66,17 @@ void Image::CornerColors(glm::vec4 out[4]) const {
 
 Rect Image::DrawingRect(const Rect& rect) const {
   Rect r = rect;
-  if (!m_hasSprite || !m_preserveAspect || m_type != ImageType::Simple) return r;
+  if (!m_hasSprite || m_type != ImageType::Simple) return r;
   const float w = std::round(m_sprite.size.x);
   const float h = std::round(m_sprite.size.y);
   if (w <= 0.0f || h <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return r;
+  const glm::vec4 p = m_sprite.padding;
+  auto padded = [&](const Rect& in) {
+    if (p == glm::vec4(0.0f)) return in;
+    return Rect::MinMax({in.x + in.width * p.x / w, in.y + in.height * p.y / h},
+                        {in.x + in.width * (w - p.z) / w, in.y + in.height * (h - p.w) / h});
+  };
+  if (!m_preserveAspect) return padded(r);
   const glm::vec2 pivot = rectTransform().pivot();
   const float spriteRatio = w / h;
   const float rectRatio = r.width / r.height;
@@ -82,7 +89,7 @@ Rect Image::DrawingRect(const Rect& rect) const {
     r.width = spriteRatio * r.height;
     r.x += (old - r.width) * pivot.x;
   }
-  return r;
+  return padded(r);
 }
 
 UIVertex Image::ShapeVertex(glm::vec2 position, const glm::vec4& color, glm::vec2 uv, const Rect& shapeRect) const {

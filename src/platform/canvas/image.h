@@ -21,6 +21,7 @@ struct Sprite {
   glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};   // u0, v0, u1, v1 (outer)
   glm::vec2 size{0.0f};                  // in pixels
   glm::vec4 border{0.0f};                // left, bottom, right, top, in pixels
+  glm::vec4 padding{0.0f};               // transparent margin trimmed from the texture (l, b, r, t)
   float pixelsPerUnit = 1.0f;
   bool operator==(const Sprite&) const = default;
 };

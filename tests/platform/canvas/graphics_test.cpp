@@ -64,6 +64,29 @@ TEST(ImageMesh, SlicedBordersShrinkWhenTheyDoNotFit) {
   EXPECT_EQ(mesh.vertices.size(), 4u);
 }
 
+TEST(ImageMesh, PreserveAspectAndPaddingShapeTheDrawingRectangle) {
+  engine::Node node("n");
+  node.AddComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
+  auto* image = node.AddComponent<Image>();
+  Sprite sprite;
+  sprite.size = {200, 100};
+  image->SetSprite(sprite);
+  image->SetPreserveAspect(true);
+  auto bounds = [&] {
+    MeshBuilder mesh;
+    image->PopulateMesh(mesh, {0, 0, 100, 100}, {});
+    return Rect::MinMax(glm::vec2(mesh.vertices[0].position), glm::vec2(mesh.vertices[2].position));
+  };
+  // Wider sprite: full width, height 50, moved up by the lost height times the pivot's y (0).
+  EXPECT_EQ(bounds(), (Rect{0, 0, 100, 50}));
+  node.GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+  image->SetVerticesDirty();
+  EXPECT_EQ(bounds(), (Rect{0, 50, 100, 50}));
+  sprite.padding = {20, 0, 0, 10};  // in sprite pixels: 10 % of the width, 10 % of the height
+  image->SetSprite(sprite);
+  EXPECT_EQ(bounds(), (Rect{10, 50, 90, 45}));
+}
+
 TEST(ImageMesh, ShapesCarryTheirSignedDistanceParameters) {
   engine::Node node("n");
   node.AddComponent<RectTransform>();
