@@ -8,7 +8,8 @@
 //   uv1       x: outline alpha; y: 1 when the texture is ignored (set by the batcher for graphics
 //             without a texture, so they join any batch)
 //   normal    outline red, green, blue
-//   tangent   colour adjustment (grayscale, hue shift, saturation, value); identity (0, 0, 1, 1)
+//   tangent   colour adjustment (grayscale 0..1, hue shift in turns, saturation and value
+//             factors); identity (0, 0, 1, 1)
 //   uv2       procedural shape: xy point relative to the shape's centre, zw half size
 //   uv3       procedural shape: corner radius, outline width, softness, ShapeKind
 // The second texture coordinate, normal and tangent follow the colour-adjustable image layout,
