@@ -5,8 +5,8 @@
 //   position  canvas-local while a graphic builds its mesh; screen pixels in a draw list
 //   color     8-bit RGBA (straight alpha)
 //   uv0       texture coordinate
-//   uv1       x: outline alpha; y: 1 when the texture is ignored (set by the batcher for graphics
-//             without a texture, so they join any batch)
+//   uv1       x: outline alpha; y: 1 when the texture is ignored (Graphic::GetMesh sets it on
+//             the parts drawn without a texture, so they join any batch)
 //   normal    outline red, green, blue
 //   tangent   colour adjustment (grayscale 0..1, hue shift in turns, saturation and value
 //             factors); identity (0, 0, 1, 1)
