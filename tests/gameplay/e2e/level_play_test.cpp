@@ -8,6 +8,7 @@
 #include "gameplay/building/physic_cube.h"
 #include "gameplay/camera/screen_shake_helper.h"
 #include "gameplay/common/gameplay_layers.h"
+#include "gameplay/flow/main_scene_gameplay.h"
 #include "gameplay/height/height_checker.h"
 #include "gameplay/level/level_registry.h"
 #include "gameplay/input/input_manager.h"
@@ -22,24 +23,7 @@ namespace {
 
 class LevelPlayTest : public GameplayTest {
  protected:
-  // The main scene as the app composes it: game manager, camera director with its shaker, the
-  // main camera with the rig's brain, the input manager and the player controller.
-  void ComposeMainScene() {
-    scene->CreateNode("GameManager")->AddComponent<QBXGameManager>();
-    engine::Node* cameraNode = scene->CreateNode("MainCamera");
-    cameraNode->SetTag("MainCamera");
-    cameraNode->AddComponent<engine::Camera>();
-    auto* brain = cameraNode->AddComponent<engine::CameraBrain>();
-    engine::Node* director = scene->CreateNode("CameraManager");
-    director->AddComponent<CameraManager>();
-    auto* shaker = director->CreateChild("ScreenShake")->AddComponent<ScreenShakeHelper>();
-    shaker->m_brain = brain;
-    scene->CreateNode("InputManager")->AddComponent<InputManager>();
-    engine::Node* player = scene->CreateNode("PlayerController");
-    auto* controller = player->AddComponent<PlayerController>();
-    controller->m_levelElementLayer = GameplayLayers::kAimMask;
-    controller->m_bombPreview = scene->Adopt(MakeBombPreview(), player);
-  }
+  void ComposeMainScene() { BuildMainSceneGameplay(*scene); }
 
   glm::vec2 ScreenOf(const glm::vec3& world) const {
     const glm::vec3 point = engine::Camera::main()->WorldToScreenPoint(world);
