@@ -113,33 +113,84 @@ void BridgeHole(const std::vector<glm::dvec2>& points, std::vector<uint32_t>& ou
 bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>& ring, std::vector<uint32_t>& triangles) {
   const size_t n = ring.size();
   if (n < 3) return n == 0;
-  std::vector<size_t> prev(n), next(n);
+  // Scratch kept between calls: cuts triangulate many small rings.
+  thread_local std::vector<size_t> prev, next;
+  thread_local std::vector<char> reflex;
+  prev.resize(n);
+  next.resize(n);
+  reflex.resize(n);
   for (size_t i = 0; i < n; ++i) {
     prev[i] = (i + n - 1) % n;
     next[i] = (i + 1) % n;
   }
   auto at = [&](size_t i) -> const glm::dvec2& { return points[ring[i]]; };
-  // A corner counts as convex only when it turns by more than float noise: corners along a
-  // nearly straight run are left for later, so no sliver triangle lies along the run (its edges
-  // would all cross a later cutting plane at one point).
+  // A corner counts as convex only when it turns by more than float noise (sine above kFlat):
+  // corners along a nearly straight run are left for later, so no sliver triangle lies along the
+  // run (its edges would all cross a later cutting plane at one point).
+  constexpr double kFlat = 1e-6;
+  auto convex = [&](size_t i) {
+    const glm::dvec2 &a = at(prev[i]), &b = at(i), &c = at(next[i]);
+    const double cross = Cross(a, b, c);
+    if (cross <= 0.0) return false;
+    const glm::dvec2 u = b - a, v = c - b;
+    return cross * cross > kFlat * kFlat * glm::dot(u, u) * glm::dot(v, v);
+  };
   auto turn = [&](size_t i) {
     const glm::dvec2 &a = at(prev[i]), &b = at(i), &c = at(next[i]);
-    const double scale = glm::length(b - a) * glm::length(c - b);
-    return scale > 0.0 ? Cross(a, b, c) / scale : 0.0;  // sine of the turn
+    const double scale = std::sqrt(glm::dot(b - a, b - a) * glm::dot(c - b, c - b));
+    return scale > 0.0 ? Cross(a, b, c) / scale : 0.0;
   };
-  constexpr double kFlat = 1e-6;
-  auto isReflex = [&](size_t i) { return turn(i) <= kFlat; };
+  // Clearly concave corners: while there are none, no corner can lie inside an ear (flat ones
+  // sit on the outline), so ears need no search.
+  auto concave = [&](size_t i) {
+    const glm::dvec2 &a = at(prev[i]), &b = at(i), &c = at(next[i]);
+    const double cross = Cross(a, b, c);
+    if (cross >= 0.0) return false;
+    const glm::dvec2 u = b - a, v = c - b;
+    return cross * cross > kFlat * kFlat * glm::dot(u, u) * glm::dot(v, v);
+  };
+  thread_local std::vector<char> dent;
+  dent.resize(n);
+  size_t reflexCount = 0, concaveCount = 0;
+  for (size_t i = 0; i < n; ++i) {
+    reflex[i] = !convex(i);
+    reflexCount += reflex[i] ? 1 : 0;
+    dent[i] = concave(i);
+    concaveCount += dent[i] ? 1 : 0;
+  }
   auto isEar = [&](size_t i) {
+    if (reflex[i]) return false;
+    if (reflexCount == 0 || concaveCount == 0) return true;
     const size_t p = prev[i], q = next[i];
     const glm::dvec2 &A = at(p), &B = at(i), &C = at(q);
-    if (turn(i) <= kFlat) return false;
     for (size_t j = next[q]; j != p; j = next[j]) {
+      if (!reflex[j]) continue;  // only reflex (or flat) corners can lie inside an ear
       const glm::dvec2& R = at(j);
       if (R == A || R == B || R == C) continue;
-      if (!isReflex(j)) continue;
       if (Cross(A, B, R) >= 0 && Cross(B, C, R) >= 0 && Cross(C, A, R) >= 0) return false;
     }
     return true;
+  };
+  auto clip = [&](size_t i) {
+    const size_t p = prev[i], q = next[i];
+    triangles.insert(triangles.end(), {ring[p], ring[i], ring[q]});
+    next[p] = q;
+    prev[q] = p;
+    if (reflex[i]) --reflexCount;
+    if (dent[i]) --concaveCount;
+    for (size_t k : {p, q}) {
+      const bool now = !convex(k);
+      if (now != static_cast<bool>(reflex[k])) {
+        reflexCount = now ? reflexCount + 1 : reflexCount - 1;
+        reflex[k] = now;
+      }
+      const bool dented = concave(k);
+      if (dented != static_cast<bool>(dent[k])) {
+        concaveCount = dented ? concaveCount + 1 : concaveCount - 1;
+        dent[k] = dented;
+      }
+    }
+    return q;
   };
 
   bool clean = true;
@@ -148,10 +199,7 @@ bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>&
   size_t sinceLastEar = 0;
   while (remaining > 3) {
     if (isEar(current)) {
-      triangles.insert(triangles.end(), {ring[prev[current]], ring[current], ring[next[current]]});
-      next[prev[current]] = next[current];
-      prev[next[current]] = prev[current];
-      current = next[current];
+      current = clip(current);
       --remaining;
       sinceLastEar = 0;
       continue;
@@ -161,19 +209,16 @@ bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>&
       // No clean ear left (degenerate or self-touching ring): clip the most convex corner.
       clean = false;
       size_t best = current;
-      double bestArea = -std::numeric_limits<double>::infinity();
+      double bestTurn = -std::numeric_limits<double>::infinity();
       size_t i = current;
       for (size_t k = 0; k < remaining; ++k, i = next[i]) {
-        const double area = turn(i);
-        if (area > bestArea) {
-          bestArea = area;
+        const double t = turn(i);
+        if (t > bestTurn) {
+          bestTurn = t;
           best = i;
         }
       }
-      triangles.insert(triangles.end(), {ring[prev[best]], ring[best], ring[next[best]]});
-      next[prev[best]] = next[best];
-      prev[next[best]] = prev[best];
-      current = next[best];
+      current = clip(best);
       --remaining;
       sinceLastEar = 0;
     }

@@ -41,22 +41,27 @@ struct CutTriangle {
 class SnapGrid {
  public:
   SnapGrid() : m_heads(16) {}
-  void Reset(double radius) { m_radius = radius; }
+  void Reset(double radius) {
+    m_radius = radius;
+    m_heads.Reset(16);
+    m_entries.clear();
+  }
   uint32_t Find(const glm::vec3& p) const {
-    const glm::dvec3 cell = glm::floor(glm::dvec3(p) / m_radius);
-    for (int dx = -1; dx <= 1; ++dx) {
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dz = -1; dz <= 1; ++dz) {
-          for (uint32_t i = m_heads.Find(Key(cell + glm::dvec3(dx, dy, dz)), kNone); i != kNone; i = m_entries[i].next) {
-            if (glm::length(glm::dvec3(m_entries[i].position) - glm::dvec3(p)) <= m_radius) return m_entries[i].topo;
-          }
-        }
+    // Cells are two radii wide: the ball around p reaches at most the nearer neighbour per axis.
+    const glm::dvec3 scaled = glm::dvec3(p) / (2.0 * m_radius);
+    const glm::dvec3 cell = glm::floor(scaled);
+    const glm::dvec3 toward = glm::dvec3(scaled.x - cell.x < 0.5 ? -1 : 1, scaled.y - cell.y < 0.5 ? -1 : 1,
+                                         scaled.z - cell.z < 0.5 ? -1 : 1);
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::dvec3 offset((corner & 1) ? toward.x : 0, (corner & 2) ? toward.y : 0, (corner & 4) ? toward.z : 0);
+      for (uint32_t i = m_heads.Find(Key(cell + offset), kNone); i != kNone; i = m_entries[i].next) {
+        if (glm::length(glm::dvec3(m_entries[i].position) - glm::dvec3(p)) <= m_radius) return m_entries[i].topo;
       }
     }
     return kNone;
   }
   void Add(const glm::vec3& p, uint32_t topo) {
-    const uint64_t key = Key(glm::floor(glm::dvec3(p) / m_radius));
+    const uint64_t key = Key(glm::floor(glm::dvec3(p) / (2.0 * m_radius)));
     const auto index = static_cast<uint32_t>(m_entries.size());
     m_entries.push_back({p, topo, m_heads.Find(key, kNone)});
     m_heads.Set(key, index);
@@ -90,18 +95,28 @@ struct CutVertex {
   uint32_t upper, lower;  // output indices in each piece
 };
 
+// Reused between calls (one per thread): its buffers keep their capacity, so a cut allocates
+// little beyond its two result meshes.
 class Slicer {
  public:
-  Slicer(const Mesh& mesh, const glm::dvec3& normal, double offset, const SliceOptions& options)
-      : m_in(mesh), m_n(normal), m_d(offset), m_options(options), m_welder(64), m_cutByEdge(64) {}
+  Slicer() : m_welder(64), m_cutByEdge(64) {}
 
-  std::optional<SliceResult> Run();
+  std::optional<SliceResult> Run(const Mesh& mesh, const glm::dvec3& normal, double offset, const SliceOptions& options);
+
+ private:
+  // A broken mesh: say what is wrong with it and cut nothing.
+  std::optional<SliceResult> Refuse() const {
+    log::Warning("Slice skipped a broken mesh: {}", in().Validate());
+    return std::nullopt;
+  }
+
+ public:
 
  private:
   double Distance(const glm::vec3& p) const { return glm::dot(m_n, glm::dvec3(p)) - m_d; }
   uint32_t Weld(uint32_t vertex) {
     if (m_weld[vertex] == kNone) {
-      m_weld[vertex] = m_welder.Insert(m_in.positions[vertex]);
+      m_weld[vertex] = m_welder.Insert(in().positions[vertex]);
     }
     return m_weld[vertex];
   }
@@ -119,10 +134,19 @@ class Slicer {
   static void DropPillows(Piece& piece);
   bool Close(Piece& piece) const;
 
-  const Mesh& m_in;
-  glm::dvec3 m_n;
-  double m_d;
+  const Mesh& in() const { return *m_mesh; }
+  const Mesh* m_mesh = nullptr;
+  glm::dvec3 m_n{0.0};
+  double m_d = 0.0;
   SliceOptions m_options;
+  std::vector<char> m_used;
+  std::vector<uint64_t> m_rim;
+  std::vector<char> m_rimUsed;
+  std::vector<std::vector<uint32_t>> m_rings;
+  std::vector<glm::dvec2> m_points;
+  std::vector<uint32_t> m_topoOfPoint;
+  std::vector<uint32_t> m_capTriangles;
+  detail::FlatMap64 m_pointOfTopo;
   uint32_t m_capSubmesh = 0;
 
   std::vector<int8_t> m_side;
@@ -142,16 +166,7 @@ uint32_t Slicer::OutputIndex(Piece& piece, bool upper, VRef r) {
     const CutVertex& cut = m_cuts[static_cast<size_t>(-r - 1)];
     return upper ? cut.upper : cut.lower;
   }
-  const auto v = static_cast<uint32_t>(r);
-  uint32_t& out = piece.remap[v];
-  if (out == kNone) {
-    out = static_cast<uint32_t>(piece.mesh.positions.size());
-    piece.mesh.positions.push_back(m_in.positions[v]);
-    if (!m_in.normals.empty()) piece.mesh.normals.push_back(m_in.normals[v]);
-    if (!m_in.colors.empty()) piece.mesh.colors.push_back(m_in.colors[v]);
-    if (!m_in.uvs.empty()) piece.mesh.uvs.push_back(m_in.uvs[v]);
-  }
-  return out;
+  return piece.remap[static_cast<uint32_t>(r)];
 }
 
 uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
@@ -182,18 +197,18 @@ uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
     Mesh& out = piece->mesh;
     const auto index = static_cast<uint32_t>(out.positions.size());
     out.positions.push_back(point);
-    if (!m_in.normals.empty()) {
-      glm::vec3 normal = m_in.normals[a] * (1.0f - ta) + m_in.normals[b] * ta;
+    if (!in().normals.empty()) {
+      glm::vec3 normal = in().normals[a] * (1.0f - ta) + in().normals[b] * ta;
       const float length = glm::length(normal);
       if (length > 1e-12f && std::isfinite(length)) {
         normal /= length;
       } else {
-        normal = glm::length(m_in.normals[a]) > 0 ? m_in.normals[a] : glm::vec3(0, 1, 0);
+        normal = glm::length(in().normals[a]) > 0 ? in().normals[a] : glm::vec3(0, 1, 0);
       }
       out.normals.push_back(normal);
     }
-    if (!m_in.colors.empty()) out.colors.push_back(m_in.colors[a] * (1.0f - ta) + m_in.colors[b] * ta);
-    if (!m_in.uvs.empty()) out.uvs.push_back(m_in.uvs[a] * (1.0f - ta) + m_in.uvs[b] * ta);
+    if (!in().colors.empty()) out.colors.push_back(in().colors[a] * (1.0f - ta) + in().colors[b] * ta);
+    if (!in().uvs.empty()) out.uvs.push_back(in().uvs[a] * (1.0f - ta) + in().uvs[b] * ta);
     (piece == &m_upper ? cut.upper : cut.lower) = index;
   }
   m_cuts.push_back(cut);
@@ -259,7 +274,8 @@ void Slicer::AddCap(Piece& piece, bool upper) {
   auto& edges = piece.planeEdges;
   std::sort(edges.begin(), edges.end());
   auto reverse = [](uint64_t e) { return (e << 32) | (e >> 32); };
-  std::vector<uint64_t> rim;
+  std::vector<uint64_t>& rim = m_rim;
+  rim.clear();
   for (size_t i = 0; i < edges.size();) {
     size_t j = i;
     while (j < edges.size() && edges[j] == edges[i]) ++j;
@@ -273,14 +289,17 @@ void Slicer::AddCap(Piece& piece, bool upper) {
 
   // Chain the cap edges into rings.
   std::sort(rim.begin(), rim.end());
-  std::vector<bool> used(rim.size(), false);
-  std::vector<std::vector<uint32_t>> rings;
+  std::vector<char>& used = m_rimUsed;
+  used.assign(rim.size(), 0);
+  size_t ringCount = 0;
   for (size_t start = 0; start < rim.size(); ++start) {
     if (used[start]) continue;
-    used[start] = true;
+    used[start] = 1;
     const auto first = static_cast<uint32_t>(rim[start] >> 32);
     uint32_t current = static_cast<uint32_t>(rim[start]);
-    std::vector<uint32_t> ring{first};
+    if (m_rings.size() <= ringCount) m_rings.emplace_back();
+    std::vector<uint32_t>& ring = m_rings[ringCount];
+    ring.assign(1, first);
     bool closed = true;
     while (current != first) {
       ring.push_back(current);
@@ -297,10 +316,10 @@ void Slicer::AddCap(Piece& piece, bool upper) {
         closed = false;  // the input was open here; nothing sensible to cap
         break;
       }
-      used[found] = true;
+      used[found] = 1;
       current = static_cast<uint32_t>(rim[found]);
     }
-    if (closed && ring.size() >= 3) rings.push_back(std::move(ring));
+    if (closed && ring.size() >= 3) ++ringCount;
   }
 
   // Project into the plane with a basis whose cross product is the cap's outward normal.
@@ -308,27 +327,28 @@ void Slicer::AddCap(Piece& piece, bool upper) {
   const glm::dvec3 helper = std::abs(outward.x) < 0.9 ? glm::dvec3(1, 0, 0) : glm::dvec3(0, 1, 0);
   const glm::dvec3 u = glm::normalize(glm::cross(helper, outward));
   const glm::dvec3 v = glm::cross(outward, u);
-  std::vector<glm::dvec2> points;
-  std::vector<uint32_t> topoOfPoint;
-  std::vector<std::vector<uint32_t>> loops;
-  detail::FlatMap64 pointOfTopo(rim.size());
-  for (const auto& ring : rings) {
-    std::vector<uint32_t> loop;
-    loop.reserve(ring.size());
-    for (uint32_t topo : ring) {
+  std::vector<glm::dvec2>& points = m_points;
+  std::vector<uint32_t>& topoOfPoint = m_topoOfPoint;
+  points.clear();
+  topoOfPoint.clear();
+  m_pointOfTopo.Reset(rim.size());
+  m_rings.resize(ringCount);
+  for (auto& ring : m_rings) {
+    // Each ring becomes a loop of point indices in place.
+    for (uint32_t& topo : ring) {
       bool inserted = false;
-      const uint32_t index = pointOfTopo.FindOrInsert(topo, static_cast<uint32_t>(points.size()), inserted);
+      const uint32_t index = m_pointOfTopo.FindOrInsert(topo, static_cast<uint32_t>(points.size()), inserted);
       if (inserted) {
         const glm::dvec3 p = TopoPosition(topo);
         points.emplace_back(glm::dot(p, u), glm::dot(p, v));
         topoOfPoint.push_back(topo);
       }
-      loop.push_back(index);
+      topo = index;
     }
-    loops.push_back(std::move(loop));
   }
-  std::vector<uint32_t> triangles;
-  TriangulatePolygon(points, loops, triangles);
+  std::vector<uint32_t>& triangles = m_capTriangles;
+  triangles.clear();
+  TriangulatePolygon(points, m_rings, triangles);
 
   Mesh& out = piece.mesh;
   const auto base = static_cast<uint32_t>(out.positions.size());
@@ -336,9 +356,9 @@ void Slicer::AddCap(Piece& piece, bool upper) {
   const float uvScale = m_options.capUvScale != 0.0f ? 1.0f / m_options.capUvScale : 1.0f;
   for (size_t i = 0; i < points.size(); ++i) {
     out.positions.push_back(TopoPosition(topoOfPoint[i]));
-    if (!m_in.normals.empty()) out.normals.push_back(normal);
-    if (!m_in.colors.empty()) out.colors.push_back(m_options.capColor);
-    if (!m_in.uvs.empty()) out.uvs.push_back(glm::vec2(points[i]) * uvScale);
+    if (!in().normals.empty()) out.normals.push_back(normal);
+    if (!in().colors.empty()) out.colors.push_back(m_options.capColor);
+    if (!in().uvs.empty()) out.uvs.push_back(glm::vec2(points[i]) * uvScale);
   }
   auto& list = out.submeshes[m_capSubmesh];
   for (uint32_t index : triangles) list.push_back(base + index);
@@ -358,18 +378,29 @@ double PieceVolume(const Mesh& mesh, const glm::dvec3& origin) {
   return sixTimes / 6.0;
 }
 
-std::optional<SliceResult> Slicer::Run() {
-  const size_t count = m_in.positions.size();
-  std::vector<bool> usedVertex(count, false);
-  for (const auto& list : m_in.submeshes) {
-    for (uint32_t index : list) usedVertex[index] = true;
+std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& normal, double offset, const SliceOptions& options) {
+  m_mesh = &mesh;
+  m_n = normal;
+  m_d = offset;
+  m_options = options;
+  const size_t count = in().positions.size();
+  const auto attributeOk = [count](size_t n) { return n == 0 || n == count; };
+  if (!attributeOk(in().normals.size()) || !attributeOk(in().colors.size()) || !attributeOk(in().uvs.size())) return Refuse();
+  m_used.assign(count, 0);
+  std::vector<char>& usedVertex = m_used;
+  for (const auto& list : in().submeshes) {
+    if (list.size() % 3 != 0) return Refuse();
+    for (uint32_t index : list) {
+      if (index >= count) return Refuse();
+      usedVertex[index] = 1;
+    }
   }
 
   double maxAbs = 0.0;
   glm::vec3 lo(FLT_MAX), hi(-FLT_MAX);
   for (size_t i = 0; i < count; ++i) {
     if (!usedVertex[i]) continue;
-    const glm::vec3& p = m_in.positions[i];
+    const glm::vec3& p = in().positions[i];
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
     maxAbs = std::max({maxAbs, std::abs(static_cast<double>(p.x)), std::abs(static_cast<double>(p.y)), std::abs(static_cast<double>(p.z))});
@@ -380,34 +411,59 @@ std::optional<SliceResult> Slicer::Run() {
 
   m_side.assign(count, 0);
   size_t above = 0, below = 0;
+  double farthestAbove = 0.0, farthestBelow = 0.0;
   for (size_t i = 0; i < count; ++i) {
     if (!usedVertex[i]) continue;
-    const double s = Distance(m_in.positions[i]);
+    const double s = Distance(in().positions[i]);
+    if (!std::isfinite(s)) return Refuse();
     m_side[i] = s > tolerance ? 1 : (s < -tolerance ? -1 : 0);
     above += m_side[i] > 0;
     below += m_side[i] < 0;
+    farthestAbove = std::max(farthestAbove, s);
+    farthestBelow = std::max(farthestBelow, -s);
   }
   if (above == 0 || below == 0) return std::nullopt;
 
   m_weld.assign(count, kNone);
+  m_welder.Reset(64);
+  m_cutByEdge.Reset(64);
+  m_cuts.clear();
   m_snap.Reset(std::max(8.0 * FLT_EPSILON * maxAbs, 1e-30));
   for (size_t i = 0; i < count; ++i) {
-    if (usedVertex[i] && m_side[i] == 0) m_snap.Add(m_in.positions[i], Weld(static_cast<uint32_t>(i)));
+    if (usedVertex[i] && m_side[i] == 0) m_snap.Add(in().positions[i], Weld(static_cast<uint32_t>(i)));
   }
-  m_capSubmesh = m_options.capSubmesh == SliceOptions::kAppendSubmesh ? static_cast<uint32_t>(m_in.submeshes.size())
+  m_capSubmesh = m_options.capSubmesh == SliceOptions::kAppendSubmesh ? static_cast<uint32_t>(in().submeshes.size())
                                                                      : m_options.capSubmesh;
-  const size_t submeshCount = std::max(m_in.submeshes.size(), static_cast<size_t>(m_capSubmesh) + 1);
+  const size_t submeshCount = std::max(in().submeshes.size(), static_cast<size_t>(m_capSubmesh) + 1);
+  // Every input vertex on a side goes to that side's piece (on the plane: to both), in one pass;
+  // cut points follow.
   for (Piece* piece : {&m_upper, &m_lower}) {
-    piece->remap.assign(count, kNone);
+    const bool upper = piece == &m_upper;
+    piece->mesh = Mesh{};
+    piece->planeEdges.clear();
+    piece->cutTriangles.clear();
+    piece->remap.resize(count);
     piece->mesh.submeshes.resize(submeshCount);
-    piece->mesh.positions.reserve(count);
-    if (!m_in.normals.empty()) piece->mesh.normals.reserve(count);
-    if (!m_in.uvs.empty()) piece->mesh.uvs.reserve(count);
-    if (!m_in.colors.empty()) piece->mesh.colors.reserve(count);
+    const size_t expected = (upper ? above : below) + (count - above - below) + 16;
+    Mesh& out = piece->mesh;
+    out.positions.reserve(expected);
+    if (!in().normals.empty()) out.normals.reserve(expected);
+    if (!in().uvs.empty()) out.uvs.reserve(expected);
+    if (!in().colors.empty()) out.colors.reserve(expected);
+    uint32_t next = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const bool mine = usedVertex[i] && (upper ? m_side[i] >= 0 : m_side[i] <= 0);
+      piece->remap[i] = mine ? next++ : kNone;
+      if (!mine) continue;
+      out.positions.push_back(in().positions[i]);
+      if (!in().normals.empty()) out.normals.push_back(in().normals[i]);
+      if (!in().colors.empty()) out.colors.push_back(in().colors[i]);
+      if (!in().uvs.empty()) out.uvs.push_back(in().uvs[i]);
+    }
   }
 
-  for (uint32_t s = 0; s < m_in.submeshes.size(); ++s) {
-    const auto& list = m_in.submeshes[s];
+  for (uint32_t s = 0; s < in().submeshes.size(); ++s) {
+    const auto& list = in().submeshes[s];
     m_upper.mesh.submeshes[s].reserve(list.size());
     m_lower.mesh.submeshes[s].reserve(list.size());
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
@@ -417,7 +473,13 @@ std::optional<SliceResult> Slicer::Run() {
       const bool hasBelow = sd[0] < 0 || sd[1] < 0 || sd[2] < 0;
       if (!hasAbove && !hasBelow) continue;  // lies in the plane: the caps replace it
       if (!hasBelow || !hasAbove) {
-        Emit(hasAbove, s, v[0], v[1], v[2]);
+        if (sd[0] != 0 && sd[1] != 0 && sd[2] != 0) {
+          // Wholly on one side, off the plane: nothing to record.
+          Piece& piece = hasAbove ? m_upper : m_lower;
+          piece.mesh.submeshes[s].insert(piece.mesh.submeshes[s].end(), {piece.remap[v[0]], piece.remap[v[1]], piece.remap[v[2]]});
+        } else {
+          Emit(hasAbove, s, v[0], v[1], v[2]);
+        }
         continue;
       }
       const int zeros = (sd[0] == 0) + (sd[1] == 0) + (sd[2] == 0);
@@ -446,12 +508,15 @@ std::optional<SliceResult> Slicer::Run() {
   AddCap(m_upper, true);
   AddCap(m_lower, false);
 
-  // A piece with no volume left (a sliver below what floats can hold) is no cut.
-  const glm::dvec3 origin = m_n * m_d;
-  const double upperVolume = PieceVolume(m_upper.mesh, origin);
-  const double lowerVolume = PieceVolume(m_lower.mesh, origin);
-  const double total = upperVolume + lowerVolume;
-  if (!(upperVolume > 1e-9 * std::abs(total)) || !(lowerVolume > 1e-9 * std::abs(total))) return std::nullopt;
+  // A thin piece may hold no volume a float can show: then it is no cut. (A piece reaching well
+  // past the tolerance cannot be empty, so the sums are skipped for ordinary cuts.)
+  if (std::min(farthestAbove, farthestBelow) < 1e-3 * diagonal) {
+    const glm::dvec3 origin = m_n * m_d;
+    const double upperVolume = PieceVolume(m_upper.mesh, origin);
+    const double lowerVolume = PieceVolume(m_lower.mesh, origin);
+    const double total = upperVolume + lowerVolume;
+    if (!(upperVolume > 1e-9 * std::abs(total)) || !(lowerVolume > 1e-9 * std::abs(total))) return std::nullopt;
+  }
 
   SliceResult result;
   result.upper = std::move(m_upper.mesh);
@@ -469,11 +534,8 @@ std::optional<SliceResult> Slice(const Mesh& mesh, const Plane& plane, const Sli
   const glm::dvec3 unit = normal / length;
   const double offset = glm::dot(unit, glm::dvec3(plane.point));
   if (!std::isfinite(offset)) return std::nullopt;
-  if (const std::string problem = mesh.Validate(); !problem.empty()) {
-    log::Warning("Slice skipped a broken mesh: {}", problem);
-    return std::nullopt;
-  }
-  return Slicer(mesh, unit, offset, options).Run();
+  thread_local Slicer slicer;
+  return slicer.Run(mesh, unit, offset, options);
 }
 
 }  // namespace engine::mesh

@@ -13,11 +13,14 @@ namespace engine::mesh::detail {
 // Open-addressing table from exact positions to the first vertex seen there.
 class PositionWelder {
  public:
-  explicit PositionWelder(size_t expected) {
+  explicit PositionWelder(size_t expected) { Reset(expected); }
+  // Empties the table, keeping its memory.
+  void Reset(size_t expected) {
     size_t capacity = 16;
     while (capacity < expected * 2) capacity <<= 1;
     m_slots.assign(capacity, kEmpty);
     m_mask = capacity - 1;
+    m_positions.clear();
   }
 
   // Returns the welded id of `p` (ids count up from 0 in first-seen order).
