@@ -2,8 +2,9 @@
 //   BM_BrickWall/<settings>/<world>: a 1,000-brick wall hit by a heavy ball, stepped at 60 Hz on
 //     one core until 95% of the bricks sleep (or 20 s). settings 0 = Bullet's defaults, 1 = the
 //     tuned settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet.
-//     Counters: per-step mean and p99 (ms), bodies asleep at the end, the time at which the
-//     motion ended (95% of bricks slower than 0.3 m/s) and how long after it 95% were asleep.
+//     Counters: per-step mean and p99 (ms of this thread's CPU time, so that other processes on a
+//     busy machine do not count), bodies asleep at the end, the time at which the motion ended
+//     (95% of bricks slower than 0.3 m/s) and how long after it 95% were asleep.
 //   BM_Slice*: one cut of a 12-triangle box and of a 1,000-triangle convex mesh.
 #include "platform/mesh/primitives.h"
 #include "platform/mesh/slicer.h"
@@ -15,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,12 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kMaxSteps = 20 * 60;
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct Outcome {
   std::vector<double> stepMs;
@@ -37,9 +44,9 @@ Outcome Run(StepFn step, SpeedsFn speeds, AsleepFn asleep, size_t bodies) {
   out.bodies = bodies;
   std::vector<float> list;
   for (int i = 0; i < kMaxSteps; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMilliseconds();
     step();
-    out.stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    out.stepMs.push_back(ThreadMilliseconds() - start);
     const double t = (i + 1) * kStep;
     if (out.motionEnd < 0 && i > 30) {
       list = speeds();

@@ -54,6 +54,7 @@ struct ColliderLink {
   int lastLayer = -1;
   // Whether the nodes involved carry contact handlers, cached by their component counts.
   size_t handlerScanKey = ~size_t{0};
+  const Node* handlerScanBody = nullptr;
   bool hasHandlers = false;
 };
 

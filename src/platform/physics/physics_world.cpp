@@ -679,10 +679,11 @@ bool PhysicsWorld::Impl::HasHandlers(Collider& collider) {
   auto& link = *collider.m_link;
   Node* node = collider.nodePtr();
   Node* bodyNode = link.body ? link.body->nodePtr() : nullptr;
-  const size_t key = node->components().size() * 1024 + (bodyNode ? bodyNode->components().size() + 1 : 0) +
-                     (reinterpret_cast<uintptr_t>(bodyNode) << 20);
-  if (key != link.handlerScanKey) {
+  // Component lists only grow or shrink: their sizes (and which body) tell when to look again.
+  const size_t key = node->components().size() | (bodyNode ? (bodyNode->components().size() + 1) << 24 : 0);
+  if (key != link.handlerScanKey || bodyNode != link.handlerScanBody) {
     link.handlerScanKey = key;
+    link.handlerScanBody = bodyNode;
     link.hasHandlers = false;
     for (Node* item : {node, bodyNode}) {
       if (!item) continue;
@@ -731,6 +732,14 @@ void PhysicsWorld::Impl::ReportContacts() {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     const int count = manifold->getNumContacts();
     if (count == 0) continue;
+    // Most objects are one collider each: decide once per manifold whether anyone listens.
+    const btCollisionObject* o0 = manifold->getBody0();
+    const btCollisionObject* o1 = manifold->getBody1();
+    if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+      Collider* c0 = ResolveCollider(o0, -1);
+      Collider* c1 = ResolveCollider(o1, -1);
+      if (!c0 || !c1 || (!HasHandlers(*c0) && !HasHandlers(*c1))) continue;
+    }
     for (int p = 0; p < count; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       if (point.getDistance() > reach) continue;
