@@ -48,7 +48,7 @@ std::vector<BareBody> BrickWall(const BrickWallDesc& desc) {
 }
 
 struct BareWorld::Impl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{CollisionPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -101,6 +101,10 @@ void SleepSettledIslands(const std::vector<btRigidBody*>& bodies, std::vector<Re
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.
 Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
 
+// Collision configuration with pools big enough for a collapsing building (Bullet's 4,096
+// manifolds overflow into the heap at the moment of impact).
+btDefaultCollisionConstructionInfo CollisionPools();
+
 // Solver settings shared by the scene world and the bare world.
 void ApplySolverSettings(btDiscreteDynamicsWorld& world, const PhysicsSettings& settings);
 

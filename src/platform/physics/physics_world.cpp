@@ -60,6 +60,13 @@ Collider* ResolveCollider(const btCollisionObject* object, int childIndex) {
   return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
 }
 
+btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  return info;
+}
+
 void ApplySolverSettings(btDiscreteDynamicsWorld& world, const PhysicsSettings& settings) {
   world.setGravity(ToBt(settings.gravity));
   btContactSolverInfo& info = world.getSolverInfo();

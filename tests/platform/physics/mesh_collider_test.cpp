@@ -3,9 +3,43 @@
 #include "platform/mesh/primitives.h"
 #include "platform/mesh/slicer.h"
 
+#include <functional>
+
 namespace {
 
 using namespace physicstest;
+
+TEST_F(PhysicsTest, EachColliderKindRestsOnTheFloorAtItsSize) {
+  CreateFloor();
+  auto cube = std::make_shared<engine::mesh::Mesh>(engine::mesh::MakeBox({1, 1, 1}));
+  struct Case {
+    const char* name;
+    std::function<void(engine::Node*)> add;
+    float restingHeight;  // of the node's origin
+  } cases[] = {
+      {"box", [](engine::Node* n) { n->AddComponent<engine::BoxCollider>(glm::vec3(2, 0.5f, 1)); }, 0.25f},
+      {"sphere", [](engine::Node* n) { n->AddComponent<engine::SphereCollider>(0.4f); }, 0.4f},
+      {"upright capsule", [](engine::Node* n) { n->AddComponent<engine::CapsuleCollider>(0.3f, 2.0f, 1); }, 1.0f},
+      {"lying capsule", [](engine::Node* n) { n->AddComponent<engine::CapsuleCollider>(0.3f, 2.0f, 0); }, 0.3f},
+      {"box off its centre", [](engine::Node* n) { n->AddComponent<engine::BoxCollider>(glm::vec3(1), glm::vec3(0, 1, 0)); }, -0.5f},
+      {"convex mesh", [&](engine::Node* n) { n->AddComponent<engine::MeshCollider>(cube, true); }, 0.5f},
+  };
+  std::vector<engine::Node*> nodes;
+  float x = -10.0f;
+  for (const auto& c : cases) {
+    engine::Node* node = scene.CreateNode(c.name);
+    node->SetPosition({x, 3, 0});
+    x += 4.0f;
+    node->AddComponent<engine::Rigidbody>()->SetConstraints(engine::kFreezeRotation);
+    c.add(node);
+    nodes.push_back(node);
+  }
+  Simulate(3.0f);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_NEAR(nodes[i]->position().y, cases[i].restingHeight, 0.02f);
+  }
+}
 
 TEST_F(PhysicsTest, AConvexMeshBoxRestsLikeABox) {
   CreateFloor();

@@ -222,3 +222,30 @@ TEST_F(PhysicsTest, CompoundBodiesTurnAboutTheirVolumeCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsWorldLife, AWorldMadeAfterItsSceneTakesItsBodiesAndLetsGoWhenDestroyed) {
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Late");
+  engine::Node* box = scene.CreateNode("Box");
+  box->SetPosition({0, 5, 0});
+  auto* body = box->AddComponent<engine::Rigidbody>();
+  box->AddComponent<engine::BoxCollider>();
+  {
+    engine::PhysicsWorld world(runtime);
+    EXPECT_EQ(world.bodyCount(), 1u);
+    for (int i = 0; i < 30; ++i) runtime.RunFrame(1.0f / 60.0f);
+    EXPECT_LT(box->position().y, 4.8f);
+  }
+  // Without a world the body is inert and nothing breaks.
+  const glm::vec3 still = box->position();
+  runtime.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(box->position(), still);
+  EXPECT_FALSE(body->IsSleeping());
+  body->AddForce({0, 1, 0}, engine::ForceMode::Impulse);
+  engine::Destroy(box);
+  runtime.RunFrame(1.0f / 60.0f);
+}
+
+}  // namespace
