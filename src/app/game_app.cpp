@@ -4,10 +4,14 @@
 #include "app/scenes/scene_builders.h"
 #include "config/config_loader.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/canvas/demo/canvas_demo.h"
+#include "platform/canvas/event_system.h"
+#include "platform/canvas/gl_canvas_renderer.h"
 #include "platform/demo/render_demo.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/tween/tween_manager.h"
@@ -55,7 +59,9 @@ class RunLimit final : public engine::FrameStage {
 
 void LoadFirstScene(engine::Runtime& runtime, const CommandLine& options, const LoadedConfiguration& loaded) {
   if (options.demo) {
-    engine::BuildRenderDemo(runtime.LoadEmptyScene("RenderDemo"));
+    auto& scene = runtime.LoadEmptyScene("RenderDemo");
+    engine::BuildRenderDemo(scene);
+    engine::ui::BuildCanvasDemo(scene);
     return;
   }
   RegisterGameScenes(runtime, loaded.config, loaded.assets, {.headless = options.headless});
@@ -66,8 +72,13 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   engine::HeadlessDriver driver;
   auto& runtime = driver.runtime();
   engine::TweenManager tweens(runtime);
+  engine::PhysicsWorld physics(runtime);
   engine::InputStage input;  // headless input comes from Input::Queue… (autoplay, tests)
   runtime.AddStage(engine::FramePhase::Input, &input);
+  engine::ui::UiInputStage uiInput;
+  runtime.AddStage(engine::FramePhase::Input, &uiInput);
+  engine::ui::CanvasRenderStage canvas;  // layouts and draw lists stay current; nothing drawn
+  runtime.AddStage(engine::FramePhase::RenderInterface, &canvas);
   engine::AudioEngine audio({.device = engine::AudioEngineSettings::Device::Null});
   audio.AttachTo(runtime);
   engine::Renderer renderer;  // null backend: the same scene walk, nothing drawn
@@ -81,6 +92,8 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   runtime.RemoveStage(engine::FramePhase::Render, &renderer);
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
   runtime.RemoveStage(engine::FramePhase::Input, &input);
+  runtime.RemoveStage(engine::FramePhase::Input, &uiInput);
+  runtime.RemoveStage(engine::FramePhase::RenderInterface, &canvas);
   audio.DetachFrom(runtime);
   return 0;
 }
@@ -104,8 +117,14 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   }
   engine::Runtime runtime;
   engine::TweenManager tweens(runtime);
+  engine::PhysicsWorld physics(runtime);
   engine::InputStage input;
   runtime.AddStage(engine::FramePhase::Input, &input);
+  engine::ui::UiInputStage uiInput;
+  runtime.AddStage(engine::FramePhase::Input, &uiInput);
+  engine::ui::CanvasRenderStage canvas;
+  canvas.EnableGpu();
+  runtime.AddStage(engine::FramePhase::RenderInterface, &canvas);
   engine::AudioEngine audio;
   audio.AttachTo(runtime);
   engine::Renderer renderer(std::move(backend));
@@ -125,6 +144,9 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   runtime.RemoveStage(engine::FramePhase::Render, &renderer);
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
   runtime.RemoveStage(engine::FramePhase::Input, &input);
+  runtime.RemoveStage(engine::FramePhase::Input, &uiInput);
+  runtime.RemoveStage(engine::FramePhase::RenderInterface, &canvas);
+  canvas.renderer().Release();  // while the GL context is still current
   audio.DetachFrom(runtime);
   return code;
 }

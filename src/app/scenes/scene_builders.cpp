@@ -1,7 +1,21 @@
 #include "app/scenes/scene_builders.h"
 
 #include "app/application_manager.h"
+#include "app/scenes/quick_play_hud.h"
+#include "app/scenes/theme_applier.h"
+#include "config/template_registry.h"
+#include "gameplay/common/gameplay_templates.h"
+#include "gameplay/flow/gameplay_services.h"
+#include "gameplay/flow/main_scene_gameplay.h"
+#include "gameplay/level/level_registry.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/scene/runtime.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
 
 namespace Tolvek {
 namespace {
@@ -13,21 +27,52 @@ class InitSceneLoader : public engine::ComponentBase<InitSceneLoader> {
   void Start() override { ApplicationManager::LoadScene(SceneId::MainScene); }
 };
 
+// The object templates and level files the gameplay builds from, for the whole run.
+struct GameplayContent {
+  TemplateRegistry templates;
+  std::unique_ptr<LevelRegistry> levels;
+};
+
 void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAssets& assets) {
   scene.CreateNode("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
   scene.CreateNode("SceneLoader")->AddComponent<InitSceneLoader>();
 }
 
-void BuildMainScene(engine::Scene& scene, const SceneBuildOptions&) { scene.CreateNode("MainSceneRoot"); }
+void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
+  if (!ApplicationManager::isInitialized()) {
+    // Started without the first scene: go through it, where the application manager lives.
+    engine::log::Warning("MainScene started without the application manager; loading InitScene first");
+    engine::Runtime::Get().LoadSceneAsync(SceneName(SceneId::InitScene));
+    return;
+  }
+  auto& assets = ApplicationManager::assets();
+  if (!content.levels) {
+    RegisterGameplayTemplates(content.templates, assets);
+    content.levels = std::make_unique<LevelRegistry>(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets,
+                                                     &content.templates);
+  }
+  GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
+                         content.levels.get()});
+
+  auto* sun = scene.CreateNode("Sun");
+  sun->SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -35.0f, 0.0f))));
+  sun->AddComponent<engine::Light>();
+  scene.CreateNode("Theme")->AddComponent<ThemeApplier>();
+
+  const MainSceneGameplay gameplay = BuildMainSceneGameplay(scene);
+  QuickPlayHud::Create(scene);
+  if (auto* app = ApplicationManager::singleton(); app && gameplay.camera) app->SetMainCamera(gameplay.camera->nodePtr());
+}
 
 }  // namespace
 
 void RegisterGameScenes(engine::Runtime& runtime, const GameConfig& config, const GameAssets& assets,
-                        const SceneBuildOptions& options) {
+                        const SceneBuildOptions&) {
+  auto content = std::make_shared<GameplayContent>();
   runtime.RegisterScene(SceneName(SceneId::InitScene),
                         [config, assets](engine::Scene& scene) { BuildInitScene(scene, config, assets); });
   runtime.RegisterScene(SceneName(SceneId::MainScene),
-                        [options](engine::Scene& scene) { BuildMainScene(scene, options); });
+                        [content](engine::Scene& scene) { BuildMainScene(scene, *content); });
 }
 
 }  // namespace Tolvek

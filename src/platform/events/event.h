@@ -41,9 +41,16 @@ class Subscription {
   std::function<void()> m_cancel;
 };
 
-// A bag of subscriptions that ends them all together (typically a component member).
+// A bag of subscriptions that ends them all together (typically a component member). Copying a
+// component copies its settings, not its subscriptions: a copied bag starts empty.
 class SubscriptionBag {
  public:
+  SubscriptionBag() = default;
+  SubscriptionBag(const SubscriptionBag&) {}
+  SubscriptionBag& operator=(const SubscriptionBag&) { return *this; }
+  SubscriptionBag(SubscriptionBag&&) = default;
+  SubscriptionBag& operator=(SubscriptionBag&&) = default;
+
   void Add(Subscription subscription) { m_items.push_back(std::move(subscription)); }
   SubscriptionBag& operator+=(Subscription subscription) {
     Add(std::move(subscription));
