@@ -52,8 +52,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     hit.distance = result.m_hitFraction * length;
     hit.point = origin + direction * hit.distance;
     hit.normal = WorldNormal(result.m_hitNormalLocal, normalInWorldSpace, result.m_collisionObject);
-    hit.collider = collider;
-    hit.rigidbody = collider->attachedRigidbody();
+    hit.collider = collider;  // its body is filled in after the query (no world changes during one)
     if (all) {
       hits.push_back(hit);
     } else {
@@ -85,7 +84,6 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     found.point = ToGlm(result.m_hitPointLocal);
     found.normal = WorldNormal(result.m_hitNormalLocal, normalInWorldSpace, result.m_hitCollisionObject);
     found.collider = collider;
-    found.rigidbody = collider->attachedRigidbody();
     hit = found;
     m_closestHitFraction = result.m_hitFraction;
     return m_closestHitFraction;
@@ -127,7 +125,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   if (!(collector.length > 0.0f)) return std::nullopt;
   m_impl->world.rayTest(ToBt(origin), ToBt(origin + collector.direction * collector.length), collector);
   if (collector.hits.empty()) return std::nullopt;
-  return collector.hits.front();
+  RaycastHit hit = collector.hits.front();
+  hit.rigidbody = hit.collider->m_link->body;
+  return hit;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -144,6 +144,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
   if (!(collector.length > 0.0f)) return {};
   m_impl->world.rayTest(ToBt(origin), ToBt(origin + collector.direction * collector.length), collector);
   auto& hits = collector.hits;
+  for (RaycastHit& hit : hits) hit.rigidbody = hit.collider->m_link->body;
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider->m_link->id < b.collider->m_link->id;
   });
@@ -171,6 +172,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   const btTransform to(btQuaternion::getIdentity(), ToBt(origin + collector.direction * collector.length));
   m_impl->world.convexSweepTest(&sphere, from, to, collector, 0.0f);
+  if (collector.hit) collector.hit->rigidbody = collector.hit->collider->m_link->body;
   return collector.hit;
 }
 
