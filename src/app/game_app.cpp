@@ -1,20 +1,14 @@
 #include "app/game_app.h"
 
 #include "app/application_manager.h"
+#include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
 #include "config/config_loader.h"
-#include "platform/audio/audio_engine.h"
 #include "platform/canvas/demo/canvas_demo.h"
-#include "platform/canvas/event_system.h"
-#include "platform/canvas/gl_canvas_renderer.h"
 #include "platform/demo/render_demo.h"
 #include "platform/device/device.h"
-#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/headless_driver.h"
-#include "platform/tween/tween_manager.h"
 #include "platform/window/window_driver.h"
 
 #include <atomic>
@@ -61,7 +55,16 @@ void LoadFirstScene(engine::Runtime& runtime, const CommandLine& options, const 
   if (options.demo) {
     auto& scene = runtime.LoadEmptyScene("RenderDemo");
     engine::BuildRenderDemo(scene);
-    engine::ui::BuildCanvasDemo(scene);
+    // The interface panel floats over the lower part of the 3-D view: no full-screen backdrop.
+    const auto panel = engine::ui::BuildCanvasDemo(scene);
+    for (const auto& child : panel.root->children()) {
+      const auto& name = child->name();
+      if (name == "Background" || name == "Bubble" || name == "TitleBanner") child->SetActive(false);
+    }
+    if (engine::Node* card = panel.root->FindChild("Card")) {
+      card->SetLocalScale(glm::vec3(0.46f));
+      card->Translate({0.0f, -420.0f, 0.0f});
+    }
     return;
   }
   RegisterGameScenes(runtime, loaded.config, loaded.assets, {.headless = options.headless});
@@ -71,30 +74,14 @@ void LoadFirstScene(engine::Runtime& runtime, const CommandLine& options, const 
 int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   engine::HeadlessDriver driver;
   auto& runtime = driver.runtime();
-  engine::TweenManager tweens(runtime);
-  engine::PhysicsWorld physics(runtime);
-  engine::InputStage input;  // headless input comes from Input::Queue… (autoplay, tests)
-  runtime.AddStage(engine::FramePhase::Input, &input);
-  engine::ui::UiInputStage uiInput;
-  runtime.AddStage(engine::FramePhase::Input, &uiInput);
-  engine::ui::CanvasRenderStage canvas;  // layouts and draw lists stay current; nothing drawn
-  runtime.AddStage(engine::FramePhase::RenderInterface, &canvas);
-  engine::AudioEngine audio({.device = engine::AudioEngineSettings::Device::Null});
-  audio.AttachTo(runtime);
-  engine::Renderer renderer;  // null backend: the same scene walk, nothing drawn
-  runtime.AddStage(engine::FramePhase::Render, &renderer);
+  EngineSystems systems(runtime, {});
   RunLimit limit(options.frames.value_or(600));
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);
 
   LoadFirstScene(runtime, options, loaded);
   while (!runtime.quitRequested()) driver.RunFrame();
   NotifyQuit();
-  runtime.RemoveStage(engine::FramePhase::Render, &renderer);
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
-  runtime.RemoveStage(engine::FramePhase::Input, &input);
-  runtime.RemoveStage(engine::FramePhase::Input, &uiInput);
-  runtime.RemoveStage(engine::FramePhase::RenderInterface, &canvas);
-  audio.DetachFrom(runtime);
   return 0;
 }
 
@@ -116,19 +103,7 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
     return 1;
   }
   engine::Runtime runtime;
-  engine::TweenManager tweens(runtime);
-  engine::PhysicsWorld physics(runtime);
-  engine::InputStage input;
-  runtime.AddStage(engine::FramePhase::Input, &input);
-  engine::ui::UiInputStage uiInput;
-  runtime.AddStage(engine::FramePhase::Input, &uiInput);
-  engine::ui::CanvasRenderStage canvas;
-  canvas.EnableGpu();
-  runtime.AddStage(engine::FramePhase::RenderInterface, &canvas);
-  engine::AudioEngine audio;
-  audio.AttachTo(runtime);
-  engine::Renderer renderer(std::move(backend));
-  runtime.AddStage(engine::FramePhase::Render, &renderer);
+  EngineSystems systems(runtime, {.renderBackend = std::move(backend), .gpuCanvas = true, .nullAudio = false});
   RunLimit limit(options.screenshot ? std::nullopt : options.frames);
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);
 
@@ -141,13 +116,7 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   LoadFirstScene(runtime, options, loaded);
   const int code = window.Run(runtime);
   NotifyQuit();  // window closed, signal, or the run limit
-  runtime.RemoveStage(engine::FramePhase::Render, &renderer);
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
-  runtime.RemoveStage(engine::FramePhase::Input, &input);
-  runtime.RemoveStage(engine::FramePhase::Input, &uiInput);
-  runtime.RemoveStage(engine::FramePhase::RenderInterface, &canvas);
-  canvas.renderer().Release();  // while the GL context is still current
-  audio.DetachFrom(runtime);
   return code;
 }
 
