@@ -110,9 +110,10 @@ TEST_F(LifecycleTest, DestroyedNodeGetsNoMoreUpdatesInTheSameFrame) {
   auto* first = scene.CreateNode("killer");
   auto* victim = scene.CreateNode("victim");
   first->AddComponent<Killer>()->victim = victim;
-  auto* probe = Probe(victim, "v");
-  Frame();
-  EXPECT_EQ(probe->updates, 0);
+  Probe(victim, "v")->recordUpdates = true;
+  Frame();  // the victim is freed at the end of this frame: read the log, not the probe
+  EXPECT_EQ(std::count(log->begin(), log->end(), "v:Update"), 0);
+  EXPECT_EQ(std::count(log->begin(), log->end(), "v:OnDestroy"), 1);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsItsNode) {
