@@ -1,0 +1,39 @@
+// The player's wallet: balances of the currencies, keyed by currency name (the name of the
+// currency's catalogue asset), stored in the saved record's `currencyDictionary`. Every change
+// goes through Add, Remove or Set, which give the requested feedback (sound, light haptic), mark
+// the player data as changed and raise the application manager's `onCurrencyChange` (and, for a
+// gain, `onCurrencyAdded`) after the balance has changed. Nothing here writes the save file.
+//
+// Reading a balance is `GameDatas::GetCurrencyValue(name)`. Needs a live application manager.
+// Main thread only.
+#pragma once
+
+#include "config/feedback_flags.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tolvek {
+
+// A currency name and an amount: the payload of a flying-currency arrival.
+struct Currency {
+  std::string type{};
+  uint64_t amount = 0;
+};
+
+class Wallet {
+ public:
+  // With the configured `gainCurrencyDefaultFeedback`.
+  static void AddCurrency(const std::string& name, uint64_t value);
+  // A value of 0 changes nothing and raises nothing. A gain past the largest balance stops there.
+  static void AddCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
+  // With the configured `loseCurrencyDefaultFeedback`.
+  static void RemoveCurrency(const std::string& name, uint64_t value);
+  // Callers check affordability first; a removal larger than the balance is refused with an error
+  // (nothing changes, nothing is raised) rather than wrapping the balance around.
+  static void RemoveCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
+  // Also with 0; raises only onCurrencyChange.
+  static void SetCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
+};
+
+}  // namespace Tolvek

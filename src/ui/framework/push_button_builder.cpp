@@ -1,0 +1,80 @@
+#include "ui/framework/push_button_builder.h"
+
+#include "platform/canvas/canvas_group.h"
+#include "platform/canvas/ui_builder.h"
+#include "platform/scene/node.h"
+
+#include <algorithm>
+
+namespace Tolvek {
+namespace {
+
+glm::vec4 Darker(const glm::vec4& color, float factor) {
+  return {color.r * factor, color.g * factor, color.b * factor, color.a};
+}
+
+}  // namespace
+
+PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm::vec2 anchoredPosition, glm::vec2 size,
+                             const std::string& title, const PushButtonStyle& style) {
+  using namespace engine::ui;
+  engine::Node* buttonNode = CreateUiNode(parent, name, glm::vec2(0.5f), glm::vec2(0.5f), anchoredPosition, size);
+  engine::Node* skinNode = CreateStretchedNode(*buttonNode, "Skin");
+  skinNode->AddComponent<CanvasGroup>();
+  engine::Node* graphic = CreateStretchedNode(*skinNode, "Graphic");
+  Image* base = AddImage(*graphic, Darker(style.color, 0.62f), style.cornerRadius);
+  ShapeStyle baseShape = base->shape();
+  baseShape.shadow = true;
+  baseShape.shadowOffset = {0.0f, -8.0f};
+  baseShape.shadowSoftness = 18.0f;
+  baseShape.shadowColor = {0.0f, 0.0f, 0.0f, 0.28f};
+  base->SetShape(baseShape);
+  base->raycastTarget = false;
+
+  engine::Node* face = CreateStretchedNode(*graphic, "Face", {0.0f, style.faceLift, 0.0f, 0.0f});
+  Image* faceImage = AddImage(*face, style.color, style.cornerRadius);
+  faceImage->SetGradientType(GradientType::Vertical);
+  faceImage->SetGradientColor(Darker(style.color, 0.86f));
+  faceImage->raycastTarget = false;
+
+  engine::Node* titleNode = CreateStretchedNode(*face, "Title", {24.0f, 8.0f, 24.0f, 8.0f});
+  Text* titleText = AddText(*titleNode, title, style.fontSize, style.titleColor, true);
+  titleText->SetOutline(3.0f, Darker(style.color, 0.45f));
+  titleText->SetBestFit(true, 17.0f, style.fontSize);
+  titleText->raycastTarget = false;
+
+  engine::Node* valueNode = CreateUiNode(*face, "Value", {0.0f, 0.0f}, {1.0f, 0.45f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Text* valueText = AddText(*valueNode, "0", style.fontSize * 0.8f, style.titleColor, true);
+  valueText->raycastTarget = false;
+  valueNode->SetActive(style.counter);
+
+  engine::Node* veil = CreateStretchedNode(*graphic, "BlackVeil");
+  Image* veilImage = AddImage(*veil, {0.05f, 0.05f, 0.08f, 0.45f}, style.cornerRadius);
+  veilImage->raycastTarget = false;
+  veil->SetActive(false);
+
+  auto* skin = skinNode->AddComponent<PushButtonSkin>();
+  skin->m_graphicTfm = graphic;
+  skin->m_titleParentArray.emplace_back(titleNode);
+  skin->m_titleTmpArray.emplace_back(titleText);
+  skin->m_counterParentArray.emplace_back(valueNode);
+  skin->m_counterTmpArray.emplace_back(valueText);
+  skin->m_blackVeilGOArray.emplace_back(veil);
+  if (style.pressableFace) {
+    skin->isPressableSkin = true;
+    skin->m_pressableMovingPartRectTfm = face->GetComponent<RectTransform>();
+    // The face sits at its lift when up and on the base when pressed.
+    skin->m_pressablePartYPosesUpDown = {face->GetComponent<RectTransform>()->anchoredPosition().y,
+                                         face->GetComponent<RectTransform>()->anchoredPosition().y - style.faceLift};
+  }
+
+  auto* button = buttonNode->AddComponent<PushButton>();
+  button->m_skin = skin;
+  button->m_useTitleText = true;
+  button->m_configTitleString = title;
+  button->m_useCounterText = style.counter;
+  button->SetupHitbox();
+  return button;
+}
+
+}  // namespace Tolvek

@@ -1,0 +1,178 @@
+// A booted application for tests of the wallet, the scene managers and the interface framework:
+// a headless runtime with tweens and input, a data folder of its own, a fixed network answer, an
+// application manager that has finished its boot, a scriptable ad agent, and recorders of the
+// sounds and haptics asked for through the feedback connection points.
+#pragma once
+
+#include "app/application_manager.h"
+#include "app/wallet/app_feedback.h"
+#include "platform/device/data_folder.h"
+#include "platform/device/network.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/scene/headless_driver.h"
+#include "platform/time/time.h"
+#include "platform/tween/tween_manager.h"
+#include "services/ads/a_ads_agent.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+using namespace Tolvek;
+
+// An ad agent the test drives: says what is ready, records show requests, reports on demand.
+class ScriptedAdsAgent final : public AdsManagement::AAdsAgent {
+ public:
+  bool interstitialReady = true;
+  bool rewardedReady = true;
+  std::vector<std::string> shown;  // "I:<placement>" / "RV:<placement>"
+  int bannerShows = 0;
+  int bannerHides = 0;
+  int interstitialQueries = 0;
+  int32_t lastLevelCount = -1;
+
+  void Initialize(std::function<void(bool)> onComplete) override {
+    if (onComplete) onComplete(true);
+  }
+  bool IsInterstitialReady(const std::string&, int32_t eventToCompare) override {
+    ++interstitialQueries;
+    lastLevelCount = eventToCompare;
+    return interstitialReady;
+  }
+  bool IsRewardedAdReady(const std::string&) override { return rewardedReady; }
+  void ShowBanner() override { ++bannerShows; }
+  void HideBanner() override { ++bannerHides; }
+
+  // Reports to the pending callbacks (kept, as the simulated agent does, so a second report for
+  // the same video reaches the same callback).
+  void ReportInterstitial(AdsManagement::InterstitialEvent event) {
+    if (m_interstitialEventAction) m_interstitialEventAction(event);
+  }
+  void ReportRewarded(AdsManagement::RewardedVideoEvent event) {
+    if (m_rewardedVideoEventAction) m_rewardedVideoEventAction(event);
+  }
+
+ protected:
+  void ShowInterstitialInternal(const std::string& placementId) override { shown.push_back("I:" + placementId); }
+  void ShowRewardedVideoInternal(const std::string& placementId) override { shown.push_back("RV:" + placementId); }
+};
+
+struct Recorded {
+  std::vector<std::string> sounds;   // "sound:<name>", "ui:<key>", "click"
+  std::vector<std::string> haptics;  // "global:<type>", "direct:<type>"
+  int pauses = 0;
+  int resumes = 0;
+};
+
+// Records the log lines written while it lives.
+class LogLines {
+ public:
+  LogLines() { engine::log::SetObserver(&Record, this); }
+  ~LogLines() { engine::log::SetObserver(nullptr, nullptr); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  int Count(engine::log::Level level, const std::string& fragment) const {
+    int count = 0;
+    for (const auto& [lineLevel, text] : lines) count += lineLevel == level && text.find(fragment) != std::string::npos;
+    return count;
+  }
+  std::vector<std::pair<engine::log::Level, std::string>> lines;
+
+ private:
+  static void Record(engine::log::Level level, std::string_view text, void* user) {
+    static_cast<LogLines*>(user)->lines.emplace_back(level, std::string(text));
+  }
+};
+
+inline GameAssets CoinCatalogue() {
+  GameAssets assets;
+  auto coin = std::make_shared<CurrencyAsset>();
+  coin->name = "Coin";
+  coin->soundToPlay.name = "CoinGain";
+  assets.mainCurrencyAssetList.push_back(coin);
+  return assets;
+}
+
+class BootedApp {
+ public:
+  explicit BootedApp(GameConfig config = {}, GameAssets assets = CoinCatalogue(), bool withAgent = true) {
+    engine::DataFolder::SetPath(m_folder.path());
+    m_previousReachability = engine::Network::SetReachability(&reachability);
+    GameConfig::ResetClassWideState();
+    GameDatas::ResetClassWideState();
+    AppFeedback::Reset();
+    engine::Input::Reset();
+    ConnectRecorders();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    tweens = std::make_unique<engine::TweenManager>(driver->runtime());
+    driver->runtime().AddStage(engine::FramePhase::Input, &m_input);
+    auto& scene = driver->runtime().LoadEmptyScene("InitScene");
+    app = scene.CreateNode("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+    if (withAgent) {
+      auto owned = std::make_unique<ScriptedAdsAgent>();
+      agent = owned.get();
+      app->SetAdsAgent(std::move(owned));
+    }
+    booted = driver->RunUntil([this] { return app->bootFinished(); }, 20);
+    // Test content goes into its own scene; the application manager is persistent.
+    scene_ = &driver->runtime().LoadEmptyScene("MainScene");
+  }
+  ~BootedApp() {
+    driver->runtime().RemoveStage(engine::FramePhase::Input, &m_input);
+    tweens.reset();
+    driver.reset();
+    engine::Input::Reset();
+    AppFeedback::Reset();
+    ApplicationManager::SetCurrentSceneManager(nullptr);
+    engine::Network::SetReachability(m_previousReachability);
+    engine::DataFolder::Reset();
+  }
+  BootedApp(const BootedApp&) = delete;
+  BootedApp& operator=(const BootedApp&) = delete;
+
+  engine::Scene& scene() { return *scene_; }
+  GameDatas& datas() { return ApplicationManager::datas(); }
+  GameConfig& config() { return ApplicationManager::config(); }
+  void Frames(int count) { driver->RunFrames(count); }
+  void Seconds(float seconds) {
+    const int frames = static_cast<int>(seconds / driver->frameSeconds() + 0.5f);
+    driver->RunFrames(frames);
+  }
+
+  engine::FixedReachability reachability{true};
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  std::unique_ptr<engine::TweenManager> tweens;
+  ApplicationManager* app = nullptr;
+  ScriptedAdsAgent* agent = nullptr;
+  Recorded recorded;
+  bool booted = false;
+
+ private:
+  void ConnectRecorders() {
+    AppFeedback& feedback = AppFeedback::Get();
+    feedback.playSound = [this](const SoundInfo& sound, float, float) { recorded.sounds.push_back("sound:" + sound.name); };
+    feedback.playUISound = [this](const std::string& key) { recorded.sounds.push_back("ui:" + key); };
+    feedback.playClickSound = [this] { recorded.sounds.push_back("click"); };
+    feedback.pauseAllSounds = [this] { ++recorded.pauses; };
+    feedback.playAllSounds = [this] { ++recorded.resumes; };
+    feedback.playGlobalHaptic = [this](HapticType type, bool instant) {
+      recorded.haptics.push_back(std::string(instant ? "instant:" : "global:") + std::to_string(static_cast<int>(type)));
+    };
+    feedback.playHapticDirect = [this](HapticType type) {
+      recorded.haptics.push_back("direct:" + std::to_string(static_cast<int>(type)));
+    };
+  }
+
+  testsupport::TempFolder m_folder;
+  const engine::NetworkReachability* m_previousReachability = nullptr;
+  engine::InputStage m_input;
+  engine::Scene* scene_ = nullptr;
+};
+
+}  // namespace apptest
