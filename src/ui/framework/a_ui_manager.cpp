@@ -26,6 +26,14 @@ void RemoveIfPresent(std::vector<engine::Ref<T>>& list, T* item) {
              list.end());
 }
 
+// Active in the hierarchy, or about to be: the manager wakes before its children are refreshed.
+bool WouldBeActive(const engine::Node& node) {
+  for (const engine::Node* at = &node; at; at = at->parent()) {
+    if (!at->activeSelf()) return false;
+  }
+  return true;
+}
+
 template <class Map>
 auto Lookup(const Map& registry, UIKind kind) -> decltype(registry.begin()->second.get()) {
   auto it = registry.find(kind);
@@ -61,12 +69,12 @@ void AUIManager::SetSceneManager(ASceneManager* manager) { m_sceneManager = mana
 
 void AUIManager::Awake() {
   for (const auto& panel : m_panels) {
-    if (panel && panel->node().activeInHierarchy()) {
+    if (panel && WouldBeActive(panel->node())) {
       engine::log::Error("ERROR {} shouldn't be active in the hierarchy", panel->node().name());
     }
   }
   for (const auto& popup : m_popups) {
-    if (popup && popup->node().activeInHierarchy()) {
+    if (popup && WouldBeActive(popup->node())) {
       engine::log::Error("ERROR {} shouldn't be active in the hierarchy", popup->node().name());
     }
   }
