@@ -3,7 +3,19 @@
 #include "platform/scene/node.h"
 #include "platform/scene/runtime.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace engine {
+
+std::string Component::typeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
+}
 
 Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
 

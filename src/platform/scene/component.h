@@ -50,7 +50,8 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void RemapReferences(const CloneMap&) {}
 
-  virtual const char* typeName() const { return typeid(*this).name(); }
+  // The class name, readable ("Tolvek::GameManager"), for log lines.
+  std::string typeName() const;
 
  protected:
   virtual void Awake() {}

@@ -29,15 +29,21 @@ class SceneSingleton : public ComponentBase<Derived, Base> {
       return;
     }
     s_instance = static_cast<Derived*>(this);
+    s_registered = this;
   }
   void OnDestroy() override {
-    if (s_instance.get() == this) s_instance = nullptr;
+    if (s_registered == this) {
+      s_registered = nullptr;
+      s_instance = nullptr;
+    }
   }
-  // True when this object is the registered instance (false for the self-destroying duplicate).
-  bool IsTheInstance() const { return s_instance.get() == this; }
+  // True when this object is the registered instance (false for the self-destroying duplicate),
+  // also inside its own OnDestroy, where `instance()` already reads empty.
+  bool IsTheInstance() const { return s_registered == this; }
 
  private:
   static inline Ref<Derived> s_instance;
+  static inline const void* s_registered = nullptr;
 };
 
 }  // namespace engine

@@ -100,7 +100,13 @@ TEST_F(TreeTest, TemplateInstantiationDeepCopiesAndRemapsInternalReferences) {
   EXPECT_EQ(marker->value, 7) << "the template is not shared with its copies";
 }
 
-struct Manager : engine::SceneSingleton<Manager> {};
+struct Manager : engine::SceneSingleton<Manager> {
+  static inline bool sawItselfRegisteredOnDestroy = false;
+  void OnDestroy() override {
+    sawItselfRegisteredOnDestroy = IsTheInstance();
+    engine::SceneSingleton<Manager>::OnDestroy();
+  }
+};
 
 TEST_F(TreeTest, SceneSingletonKeepsFirstInstance) {
   auto* first = scene.CreateNode("m1")->AddComponent<Manager>();
@@ -111,7 +117,9 @@ TEST_F(TreeTest, SceneSingletonKeepsFirstInstance) {
   EXPECT_EQ(secondNode->GetComponent<Manager>(), nullptr);
   EXPECT_FALSE(secondNode->IsDestroyed());
   engine::Destroy(first->nodePtr());
+  EXPECT_EQ(Manager::instance(), nullptr) << "a destroyed instance reads as gone at once";
   runtime.RunFrame(0.016f);
+  EXPECT_TRUE(Manager::sawItselfRegisteredOnDestroy) << "class-wide state tied to the instance can be reset";
   EXPECT_EQ(Manager::instance(), nullptr);
 }
 
