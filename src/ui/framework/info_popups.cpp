@@ -91,9 +91,6 @@ engine::Routine AInfoPopup::HidePopupCR(float delay, bool) {
 
 // --- InformationPopup
 
-InformationPopup::InformationPopup(const InformationPopup& other)
-    : AClosablePopup(other), m_message(other.m_message), m_title(other.m_title) {}
-
 void InformationPopup::RemapReferences(const engine::CloneMap& map) {
   AClosablePopup::RemapReferences(map);
   map.Remap(m_message);

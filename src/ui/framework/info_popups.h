@@ -45,11 +45,8 @@ class AInfoPopup : public AClosablePopup {
   void StopTweens();
 };
 
-class InformationPopup : public AClosablePopup {
+class InformationPopup : public engine::ComponentBase<InformationPopup, AClosablePopup> {
  public:
-  InformationPopup() = default;
-  InformationPopup(const InformationPopup& other);
-
   engine::Ref<engine::ui::Text> m_message;
   engine::Ref<engine::ui::Text> m_title;
 

@@ -19,6 +19,8 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
                              const std::string& title, const PushButtonStyle& style) {
   using namespace engine::ui;
   engine::Node* buttonNode = CreateUiNode(parent, name, glm::vec2(0.5f), glm::vec2(0.5f), anchoredPosition, size);
+  // Built inactive so that the button wakes with its skin and settings in place.
+  buttonNode->SetActive(false);
   engine::Node* skinNode = CreateStretchedNode(*buttonNode, "Skin");
   skinNode->AddComponent<CanvasGroup>();
   engine::Node* graphic = CreateStretchedNode(*skinNode, "Graphic");
@@ -74,6 +76,7 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   button->m_configTitleString = title;
   button->m_useCounterText = style.counter;
   button->SetupHitbox();
+  buttonNode->SetActive(true);
   return button;
 }
 
