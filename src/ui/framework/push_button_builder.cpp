@@ -24,7 +24,9 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   engine::Node* skinNode = CreateStretchedNode(*buttonNode, "Skin");
   skinNode->AddComponent<CanvasGroup>();
   engine::Node* graphic = CreateStretchedNode(*skinNode, "Graphic");
-  Image* base = AddImage(*graphic, Darker(style.color, 0.62f), style.cornerRadius);
+  // The base shows as the button's edge below the face; a pressed face covers it exactly.
+  engine::Node* baseNode = CreateStretchedNode(*graphic, "Base", {0.0f, 0.0f, 0.0f, style.faceLift});
+  Image* base = AddImage(*baseNode, Darker(style.color, 0.62f), style.cornerRadius);
   ShapeStyle baseShape = base->shape();
   baseShape.shadow = true;
   baseShape.shadowOffset = {0.0f, -8.0f};
@@ -39,14 +41,23 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   faceImage->SetGradientColor(Darker(style.color, 0.86f));
   faceImage->raycastTarget = false;
 
-  engine::Node* titleNode = CreateStretchedNode(*face, "Title", {24.0f, 8.0f, 24.0f, 8.0f});
+  // With a counter the title takes the upper part of the face and the value the lower part.
+  engine::Node* titleNode = CreateUiNode(*face, "Title", {0.0f, style.counter ? 0.45f : 0.0f}, {1.0f, 1.0f});
+  titleNode->GetComponent<RectTransform>()->SetOffsetMin({24.0f, style.counter ? 0.0f : 8.0f});
+  titleNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, -8.0f});
   Text* titleText = AddText(*titleNode, title, style.fontSize, style.titleColor, true);
   titleText->SetOutline(3.0f, Darker(style.color, 0.45f));
+  titleText->SetWrap(false);
   titleText->SetBestFit(true, 17.0f, style.fontSize);
   titleText->raycastTarget = false;
 
-  engine::Node* valueNode = CreateUiNode(*face, "Value", {0.0f, 0.0f}, {1.0f, 0.45f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  engine::Node* valueNode = CreateUiNode(*face, "Value", {0.0f, 0.0f}, {1.0f, 0.45f});
+  valueNode->GetComponent<RectTransform>()->SetOffsetMin({24.0f, 10.0f});
+  valueNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, 0.0f});
   Text* valueText = AddText(*valueNode, "0", style.fontSize * 0.8f, style.titleColor, true);
+  valueText->SetOutline(3.0f, Darker(style.color, 0.45f));
+  valueText->SetWrap(false);
+  valueText->SetBestFit(true, 17.0f, style.fontSize * 0.8f);
   valueText->raycastTarget = false;
   valueNode->SetActive(style.counter);
 

@@ -7,6 +7,7 @@
 #include "platform/analytics/engine_analytics_service.h"
 #include "platform/analytics/mobile_analytics_sdk.h"
 #include "services/analytics/analytics_manager.h"
+#include "ui/framework/framework_builders.h"
 #include "ui/framework/push_button_builder.h"
 #include "ui/framework/ui_fixture.h"
 
@@ -292,6 +293,18 @@ TEST_F(PushButtonTest, InvokeOnClickRunsHandlersWithoutTheClickEffects) {
   EXPECT_TRUE(analytics.ReadAll().empty());
   button->ResetOnClick();
   button->InvokeOnClick();
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(PushButtonTest, TheProcessingPopupSwallowsTapsOnTheButtonsUnderIt) {
+  MakeButton("Play");
+  ProcessingPopup* processing = CreateProcessingPopup(*root);
+  EXPECT_FALSE(processing->node().activeSelf()) << "created hidden";
+  processing->node().SetActive(true);
+  Tap("Play");
+  EXPECT_TRUE(clicks.empty());
+  processing->node().SetActive(false);
+  Tap("Play");
   EXPECT_EQ(clicks.size(), 1u);
 }
 
