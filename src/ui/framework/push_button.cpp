@@ -28,6 +28,8 @@ engine::ui::RectTransform* PushButton::rectTransform() const { return node().Get
 void PushButton::Awake() {
   // The platform's colour transitions are not used: the skin gives all the feedback.
   transition = Transition::None;
+  // The platform flag starts from the authored state (an ad button settles when enabled).
+  SetInteractable(m_isInteractable);
 }
 
 void PushButton::OnEnable() {
