@@ -1,6 +1,7 @@
 // The wallet: add, remove and set with their feedback flags, change events and the player data's
 // changed flag.
 #include "app/wallet/wallet.h"
+#include "app/wallet/currency_model.h"
 
 #include "app/wallet/booted_app.h"
 
@@ -150,6 +151,25 @@ TEST(Wallet, TheBootGivesEveryCatalogueCurrencyABalanceOfZero) {
   ASSERT_TRUE(env.booted);
   ASSERT_NE(env.datas().currencyDictionary().Find("Coin"), nullptr);
   EXPECT_EQ(env.datas().GetCurrencyValue("Coin"), 0u);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST(CurrencyModelTemplate, ResetFindsTheRendererBelowAndCopiesPointAtTheirOwn) {
+  engine::HeadlessDriver driver;
+  engine::Node stack("CoinStack");  // a template: outside any scene
+  engine::Node* piece = stack.CreateChild("Piece");
+  auto* renderer = piece->AddComponent<engine::MeshRenderer>();
+  auto* model = stack.AddComponent<CurrencyModel>();
+  model->Reset();
+  EXPECT_EQ(model->meshRenderer.get(), renderer);
+  auto copy = stack.CloneTree();
+  auto* copied = copy->GetComponent<CurrencyModel>();
+  EXPECT_EQ(copied->meshRenderer.get(), copy->child(0)->GetComponent<engine::MeshRenderer>());
 }
 
 }  // namespace
