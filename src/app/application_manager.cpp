@@ -1,5 +1,8 @@
 #include "app/application_manager.h"
 
+#include "app/scene_managers/a_scene_manager.h"
+#include "app/scene_managers/ad_gating.h"
+#include "app/wallet/wallet.h"
 #include "build_version.h"
 #include "platform/device/device_clock.h"
 #include "platform/device/network.h"
@@ -52,6 +55,27 @@ ASceneManager* ApplicationManager::currentSceneManager() { return s_currentScene
 void ApplicationManager::SetCurrentSceneManager(ASceneManager* manager) { s_currentSceneManager = manager; }
 bool ApplicationManager::isPurchasingEnabled() { return g_singleton && config().application.enablePurchasing; }
 bool ApplicationManager::PurchasingInitialised() { return g_singleton && g_singleton->m_purchasingInitialised; }
+
+bool ApplicationManager::isAdsEnabled() { return AdGating::isAdsEnabled(); }
+bool ApplicationManager::ShouldShowBannerAd() { return AdGating::ShouldShowBannerAd(); }
+bool ApplicationManager::CanWatchInterstitial(const std::string& placement) {
+  return AdGating::CanWatchInterstitial(placement);
+}
+bool ApplicationManager::CanWatchRewardedVideo(const std::string& placement) {
+  return AdGating::CanWatchRewardedVideo(placement);
+}
+
+void ApplicationManager::AddCurrency(const std::string& name, uint64_t value) { Wallet::AddCurrency(name, value); }
+void ApplicationManager::AddCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags) {
+  Wallet::AddCurrency(name, value, feedbackFlags);
+}
+void ApplicationManager::RemoveCurrency(const std::string& name, uint64_t value) { Wallet::RemoveCurrency(name, value); }
+void ApplicationManager::RemoveCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags) {
+  Wallet::RemoveCurrency(name, value, feedbackFlags);
+}
+void ApplicationManager::SetCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags) {
+  Wallet::SetCurrency(name, value, feedbackFlags);
+}
 
 uint32_t ApplicationManager::NowSeconds() const {
   return static_cast<uint32_t>(std::floor(engine::DeviceClock::Utc().SecondsSinceEpoch()));
@@ -176,8 +200,9 @@ engine::Routine ApplicationManager::BootCR() {
 }
 
 void ApplicationManager::OnAdsReady() {
-  // The rewarded-video availability poll and the banner come with the ad layer.
+  // The rewarded-video availability poll comes with the ad layer.
   engine::log::Info("Ad agent ready");
+  if (auto* manager = currentSceneManager()) manager->ShowBanner();
 }
 
 void ApplicationManager::CheckAppLaunchTimes() {

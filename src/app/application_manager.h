@@ -8,6 +8,7 @@
 // (`config()`, `assets()`, `datas()`, `adsAgent()`), valid while `isInitialized()`.
 #pragma once
 
+#include "config/feedback_flags.h"
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "data/game_datas.h"
@@ -55,6 +56,18 @@ class ApplicationManager : public engine::Component {
   static void SetCurrentSceneManager(ASceneManager* manager);
   static bool isPurchasingEnabled();
   static bool PurchasingInitialised();
+  // Ad gating (see scene_managers/ad_gating.h).
+  static bool isAdsEnabled();
+  static bool ShouldShowBannerAd();
+  static bool CanWatchInterstitial(const std::string& placement);
+  static bool CanWatchRewardedVideo(const std::string& placement);
+
+  // The wallet (see wallet/wallet.h): balances change only through these.
+  static void AddCurrency(const std::string& name, uint64_t value);
+  static void AddCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
+  static void RemoveCurrency(const std::string& name, uint64_t value);
+  static void RemoveCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
+  static void SetCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags);
 
   // UTC seconds since 1970 as the game counts them: the launch time plus whole seconds of real time.
   static uint32_t utcTime();
