@@ -246,9 +246,9 @@ std::vector<Level::View> Level::FittedViews() const {
   const float tanH = tanV * (9.0f / 16.0f);
   const float top = std::max(m_max.y, m_target);
   // Fit the width and the height (from the ground to the top), with a margin.
-  const float fitWidth = std::max(half.x, half.z * 0.6f) / tanH;
-  const float fitHeight = (top * 0.5f + 0.6f) / tanV;
-  const float distance = std::max({fitWidth, fitHeight, 6.0f}) * 1.12f + half.z;
+  const float fitWidth = std::max(half.x, half.z * 0.6f) * 1.3f / tanH;
+  const float fitHeight = (top * 0.5f + 0.6f) * 1.15f / tanV;
+  const float distance = std::max({fitWidth, fitHeight, 6.5f}) + half.z;
   const glm::vec3 focus{center.x, top * 0.48f, center.z};
   View start{focus + glm::vec3(distance * 0.42f, distance * 0.38f, -distance * 1.05f), focus, fov};
   View inGame{focus + glm::vec3(0.0f, distance * 0.16f, -distance), focus - glm::vec3(0.0f, top * 0.04f, 0.0f), fov};

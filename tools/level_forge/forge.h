@@ -110,8 +110,8 @@ class Level {
   Palette m_palette;
   int m_stock = 1;
   float m_target = 1.0f;
-  int m_groundSize = 60;
-  int m_groundSubdivisions = 8;
+  int m_groundSize = 100;
+  int m_groundSubdivisions = 10;
   size_t m_nextColor = 0;
   std::vector<Json> m_pieces;
   std::vector<Json> m_rods;

@@ -23,6 +23,20 @@ Palette Lemon() {
   return {"#C9E4DE", {"#FDFFB6", "#FFD6A5", "#CAFFBF"}, "#FFADAD", "#EF476F", "#8E9AAF", "#FFC6FF", "#FFFFFF"};
 }
 
+// --- modules: structures with a known way down, placed on the ground at `base`
+
+// A slender tower; its bombs sit in the lower part, where a cut topples it cleanly. The blast
+// pushes the cut pieces along the piece's right axis taken in its own frame, so a tower turned
+// by `yaw` topples along the direction turned by twice that.
+std::string Tower(Level& level, const std::string& id, glm::vec3 base, float height, float width, float yaw = 0.0f,
+                  std::string color = {}) {
+  PieceOptions options;
+  options.color = std::move(color);
+  options.rotation = {0.0f, yaw, 0.0f};
+  options.band = glm::vec2(-height * 0.5f + 0.4f, -height * 0.5f + height * 0.38f);
+  return level.Box(id, {width, height, width}, base + glm::vec3(0.0f, height * 0.5f, 0.0f), options);
+}
+
 Level Level01() {
   Level level("level_01", Peach());
   level.SetStock(1);
@@ -30,8 +44,8 @@ Level Level01() {
   PieceOptions tower;
   tower.band = glm::vec2(-2.2f, 0.0f);
   level.Box("tower", {1.0f, 6.0f, 1.0f}, {0.0f, 3.0f, 0.0f}, tower);
-  level.TutorialHint({0.0f, 1.6f, -0.55f}, "Hold on the tower, let go to place a bomb");
-  level.Hint("goal", {1.4f, 3.1f, 0.0f}, "Bring it under the line, then BOOM!");
+  level.TutorialHint({0.0f, 1.2f, -0.55f}, "Hold to aim,\nlet go to drop");
+  level.Hint("goal", {0.0f, 4.4f, -0.55f}, "Then BOOM it\nunder the line");
   return level;
 }
 
@@ -39,14 +53,11 @@ Level Level02() {
   Level level("level_02", Mint());
   level.SetStock(2);
   level.SetTarget(3.0f);
-  // Turned an eighth: the blast pushes a cut piece along its right axis as seen in its own frame,
-  // so these topple toward or away from the camera, clear of the hut.
-  PieceOptions turned;
-  turned.rotation = {0.0f, 45.0f, 0.0f};
-  level.Box("left_tower", {1.0f, 5.5f, 1.0f}, {-2.6f, 2.75f, 0.0f}, turned);
+  // Turned an eighth, the towers topple toward or away from the camera, clear of the hut.
+  Tower(level, "left_tower", {-2.6f, 0.0f, 0.0f}, 5.5f, 0.85f, 45.0f);
   level.Box("hut", {1.8f, 1.8f, 1.8f}, {0.0f, 0.9f, 0.0f});
-  level.Box("right_tower", {1.0f, 6.5f, 1.0f}, {2.6f, 3.25f, 0.0f}, turned);
-  level.Hint("each", {0.0f, 2.2f, -0.9f}, "One bomb per tower; the hut is already low");
+  Tower(level, "right_tower", {2.6f, 0.0f, 0.0f}, 6.5f, 0.85f, 45.0f);
+  level.Hint("each", {0.0f, 2.0f, -0.9f}, "One bomb\nper tower");
   return level;
 }
 
@@ -55,7 +66,7 @@ Level Level03() {
   level.SetStock(1);
   level.SetTarget(2.5f);
   level.Stack("block", {1.1f, 1.1f, 1.1f}, 6, {0.0f, 0.0f, 0.0f});
-  level.Hint("low", {0.0f, 1.4f, -0.6f}, "Cut low and everything above comes down");
+  level.Hint("low", {0.0f, 1.4f, -0.6f}, "Cut low: all\nabove falls");
   return level;
 }
 
@@ -96,7 +107,7 @@ Level Level04() {
   plank.selectable = false;
   // The tower's corner faces the plank once turned: its face is half a diagonal away.
   LeaningPlank(level, "plank", {0.3f, 5.0f, 0.8f}, 18.0f, -0.45f * 1.41421f, 0.0f, plank);
-  level.Hint("lean", {-1.0f, 3.0f, -0.5f}, "What leans on the tower falls with it");
+  level.Hint("lean", {-1.0f, 3.0f, -0.5f}, "What leans on it\nfalls with it");
   return level;
 }
 
@@ -105,27 +116,58 @@ Level Level05() {
   level.SetStock(2);
   level.SetTarget(2.5f);
   level.Frame("block", {2.4f, 2.0f}, 3, 1.7f, 0.4f, 0.3f, {0.0f, 0.0f, 0.0f});
-  level.Hint("side", {-1.0f, 1.0f, -0.8f}, "Cut two legs on the same side to tip it over");
+  level.Hint("side", {-1.0f, 1.0f, -0.8f}, "Two legs on\none side");
   return level;
+}
+
+Palette Ocean() {
+  return {"#FFF3B0", {"#8ECAE6", "#BDE0FE", "#CDE7F0"}, "#FFB4A2", "#FB8500", "#5C6B73", "#E0FBFC", "#FFFFFF"};
+}
+Palette Berry() {
+  return {"#E2F0CB", {"#F6BD60", "#F7EDE2", "#F5CAC3"}, "#84A59D", "#F28482", "#6B705C", "#FFE5D9", "#FFFFFF"};
+}
+Palette Sunset() {
+  return {"#D8E2DC", {"#FEC89A", "#FFD7BA", "#FAE1DD"}, "#F8EDEB", "#E5383B", "#6C584C", "#FCD5CE", "#FFFFFF"};
+}
+Palette Pistachio() {
+  return {"#FFE5EC", {"#D0F4DE", "#A9DEF9", "#E4C1F9"}, "#FCF6BD", "#FF5D8F", "#70798C", "#FF99C8", "#FFFFFF"};
+}
+Palette Lilac() {
+  return {"#EDF6F9", {"#E0AAFF", "#C77DFF", "#FFCCD5"}, "#FFF0F3", "#FFD166", "#5A4E7C", "#CDB4DB", "#FFFFFF"};
+}
+Palette Cream() {
+  return {"#CCE3DE", {"#FFF1D0", "#F4D6CC", "#E8DAB2"}, "#C08497", "#F15152", "#6D6875", "#F7D6E0", "#FFFFFF"};
+}
+Palette Dusk() {
+  return {"#DDE5B6", {"#B8C0FF", "#FFD6FF", "#C8B6FF", "#BBD0FF", "#E7C6FF"}, "#FFFFFC", "#FFB703", "#5E548E",
+          "#F2E9E4", "#FFFFFF"};
+}
+
+// "<prefix><number>" (appended, not concatenated: GCC 12 warns about `"x" + std::to_string(n)`).
+std::string Name(const std::string& prefix, int number) {
+  std::string name = prefix;
+  name += std::to_string(number);
+  return name;
 }
 
 Level Level06() {
   Level level("level_06", Coral());
   level.SetStock(2);
   level.SetTarget(2.6f);
-  // Two towers with a bridge resting on them; the cables are for show.
-  PieceOptions tower;
-  tower.band = glm::vec2(-2.8f, -0.8f);
-  const std::string left = level.Box("west_tower", {0.8f, 6.4f, 0.8f}, {-2.4f, 3.2f, 0.0f}, tower);
-  const std::string right = level.Box("east_tower", {0.8f, 6.4f, 0.8f}, {2.4f, 3.2f, 0.0f}, tower);
-  PieceOptions beam;
-  beam.color = level.palette().accent;
-  beam.band = glm::vec2(0.0f, 0.0f);
-  beam.selectable = false;
-  level.Box("bridge", {5.6f, 0.3f, 0.8f}, {0.0f, 6.4f + 0.15f, 0.0f}, beam);
-  level.Rod("cable_west", left, {0.4f, 2.6f, -0.3f}, "bridge", {-1.0f, -0.15f, -0.3f});
-  level.Rod("cable_east", right, {-0.4f, 2.6f, -0.3f}, "bridge", {1.0f, -0.15f, -0.3f});
-  level.Hint("bridge", {0.0f, 6.9f, -0.5f}, "The bridge goes down with its towers");
+  // Two towers with a light deck resting on them; the cables are for show.
+  // Turned an eighth, they topple toward or away from the camera and the deck drops between.
+  const std::string west = Tower(level, "west_tower", {-2.4f, 0.0f, 0.0f}, 6.8f, 0.75f, 45.0f);
+  const std::string east = Tower(level, "east_tower", {2.4f, 0.0f, 0.0f}, 6.8f, 0.75f, 45.0f,
+                                 level.palette().pieces[0]);
+  PieceOptions deck;
+  deck.color = level.palette().accent;
+  deck.band = glm::vec2(0.0f, 0.0f);
+  deck.selectable = false;
+  deck.mass = 0.6f;
+  level.Box("deck", {5.0f, 0.25f, 0.8f}, {0.0f, 6.8f + 0.125f, 0.0f}, deck);
+  level.Rod("cable_west", west, {0.0f, 1.0f, -0.38f}, "deck", {-1.2f, -0.12f, -0.3f}, 0.04f);
+  level.Rod("cable_east", east, {0.0f, 1.0f, -0.38f}, "deck", {1.2f, -0.12f, -0.3f}, 0.04f);
+  level.Hint("bridge", {0.0f, 7.3f, -0.5f}, "The deck falls\nwith its towers");
   return level;
 }
 
@@ -134,14 +176,12 @@ Level Level07() {
   level.SetStock(2);
   level.SetTarget(3.2f);
   // A pedestal of loose cubes (they do not count toward the height) with a statue on it.
-  level.CubeWall("pedestal", {-0.9f, 0.45f, 0.0f}, 0.9f, 3, 3);
+  level.CubeWall("pedestal", {-0.9f, 0.45f, 0.0f}, 0.9f, 2, 3);
   PieceOptions statue;
-  statue.band = glm::vec2(-1.45f, -0.4f);
-  level.Box("statue", {0.7f, 3.6f, 0.7f}, {0.0f, 2.7f + 1.8f, 0.0f}, statue);
-  PieceOptions obelisk;
-  obelisk.band = glm::vec2(-2.4f, -0.6f);
-  level.Box("obelisk", {0.8f, 5.5f, 0.8f}, {3.2f, 2.75f, 0.5f}, obelisk);
-  level.Hint("cubes", {-0.9f, 2.9f, -0.6f}, "Loose cubes do not count, only the pieces");
+  statue.band = glm::vec2(-1.75f, -0.6f);
+  level.Box("statue", {0.5f, 4.2f, 0.5f}, {0.0f, 1.8f + 2.1f, 0.0f}, statue);
+  Tower(level, "obelisk", {3.6f, 0.0f, 0.6f}, 5.5f, 0.8f, 45.0f);
+  level.Hint("cubes", {-0.9f, 2.0f, -0.6f}, "Loose cubes\ndo not count");
   return level;
 }
 
@@ -152,36 +192,193 @@ Level Level08() {
   // A temple front: four round columns, a lintel on each pair and a roof across the lintels.
   PieceOptions column;
   column.color = level.palette().pieces[0];
+  column.band = glm::vec2(-1.9f, 0.2f);
   for (int i = 0; i < 4; ++i) {
-    level.Cylinder("column_" + std::to_string(i + 1), 0.32f, 4.4f, {-2.4f + 1.6f * static_cast<float>(i), 2.2f, 0.0f},
+    level.Cylinder("column_" + std::to_string(i + 1), 0.3f, 4.4f, {-2.4f + 1.6f * static_cast<float>(i), 2.2f, 0.0f},
                    column);
   }
   PieceOptions lintel;
   lintel.color = level.palette().accent;
   lintel.band = glm::vec2(0.0f, 0.0f);
-  level.Box("lintel_west", {2.4f, 0.5f, 0.9f}, {-1.6f, 4.65f, 0.0f}, lintel);
-  level.Box("lintel_east", {2.4f, 0.5f, 0.9f}, {1.6f, 4.65f, 0.0f}, lintel);
-  PieceOptions roof;
+  lintel.selectable = false;
+  level.Box("lintel_west", {2.3f, 0.45f, 0.8f}, {-1.6f, 4.625f, 0.0f}, lintel);
+  level.Box("lintel_east", {2.3f, 0.45f, 0.8f}, {1.6f, 4.625f, 0.0f}, lintel);
+  PieceOptions roof = lintel;
   roof.color = level.palette().pieces[1];
-  roof.band = glm::vec2(0.0f, 0.0f);
-  level.Box("roof", {3.0f, 0.5f, 0.9f}, {0.0f, 5.15f, 0.0f}, roof);
-  level.Hint("temple", {-2.4f, 2.0f, -0.5f}, "Three bombs for four columns: choose well");
+  level.Box("roof", {3.0f, 0.45f, 0.8f}, {0.0f, 5.075f, 0.0f}, roof);
+  level.Hint("temple", {-2.4f, 2.0f, -0.45f}, "Four columns,\nthree bombs");
   return level;
 }
 
-Level Experiment() {
-  Level level("experiment_frame", Lemon());
-  level.SetStock(2);
-  level.SetTarget(2.5f);
-  level.Frame("west", {2.0f, 2.0f}, 4, 1.6f, 0.35f, 0.3f, {-1.6f, 0.0f, 0.0f});
-  level.Frame("east", {2.0f, 2.0f}, 3, 1.6f, 0.35f, 0.3f, {1.6f, 0.0f, 0.0f});
+Level Level09() {
+  Level level("level_09", Ocean());
+  level.SetStock(5);
+  level.SetTarget(2.8f);
+  // A castle: four round corner towers and a keep of stacked blocks, walled by loose cubes.
+  // The towers topple along x, clear of the walls and of the keep.
+  int corner = 0;
+  for (float x : {-3.2f, 3.2f}) {
+    for (float z : {-2.4f, 2.4f}) {
+      PieceOptions tower;
+      tower.color = level.palette().pieces[0];
+      tower.band = glm::vec2(-2.5f, -0.8f);
+      level.Prism("tower_" + std::to_string(++corner), 0.42f, 5.8f, 8, {x, 2.9f, z}, tower);
+    }
+  }
+  level.Stack("keep_", {1.0f, 1.0f, 1.0f}, 5, {0.0f, 0.0f, 0.4f}, PieceOptions{.color = level.palette().pieces[1]});
+  level.Pyramid("keep_roof", 1.1f, 0.9f, {0.0f, 5.0f, 0.4f}, PieceOptions{.color = level.palette().accent});
+  // The side walls run between the towers, out of their way.
+  level.CubeWall("wall_west", {-3.2f, 0.3f, -1.2f}, 0.6f, 2, 5, -90.0f);
+  level.CubeWall("wall_east", {3.2f, 0.3f, -1.2f}, 0.6f, 2, 5, -90.0f);
+  return level;
+}
+
+Level Level10() {
+  Level level("level_10", Berry());
+  level.SetStock(4);
+  level.SetTarget(3.0f);
+  // Downtown: an office frame, a chimney and a block of flats.
+  level.Frame("office", {2.4f, 2.2f}, 5, 1.6f, 0.35f, 0.28f, {-1.2f, 0.0f, 0.0f});
+  Tower(level, "chimney", {3.0f, 0.0f, 1.2f}, 6.5f, 0.7f, 45.0f, level.palette().accent);
+  level.Stack("flat_", {1.1f, 1.1f, 1.1f}, 5, {3.4f, 0.0f, -1.8f}, PieceOptions{.color = level.palette().pieces[2]});
+  return level;
+}
+
+Level Level11() {
+  Level level("level_11", Pistachio());
+  level.SetStock(3);
+  level.SetTarget(2.8f);
+  // A pagoda: four tiers, each a body and a wide roof, smaller going up, and a spire; two lantern
+  // posts beside it.
+  float y = 0.0f;
+  for (int tier = 0; tier < 4; ++tier) {
+    const float radius = 0.66f - 0.06f * static_cast<float>(tier);
+    const float height = 1.3f - 0.1f * static_cast<float>(tier);
+    PieceOptions body;
+    body.color = level.palette().pieces[static_cast<size_t>(tier) % 2];
+    body.rotation = {0.0f, 30.0f, 0.0f};
+    level.Prism("tier_" + std::to_string(tier + 1), radius, height, 6, {0.0f, y + height * 0.5f, 0.0f}, body);
+    y += height;
+    PieceOptions roof;
+    roof.color = level.palette().pieces[2];
+    roof.rotation = {0.0f, 30.0f, 0.0f};
+    roof.band = glm::vec2(0.0f, 0.0f);
+    level.Prism("roof_" + std::to_string(tier + 1), radius + 0.3f, 0.18f, 6, {0.0f, y + 0.09f, 0.0f}, roof);
+    y += 0.18f;
+  }
+  level.Cylinder("spire", 0.12f, 1.3f, {0.0f, y + 0.65f, 0.0f},
+                 PieceOptions{.color = level.palette().accent, .band = glm::vec2(0.0f, 0.0f)});
+  Tower(level, "lantern_west", {-3.4f, 0.0f, 0.0f}, 4.2f, 0.45f, 45.0f, level.palette().pieces[1]);
+  Tower(level, "lantern_east", {3.4f, 0.0f, 0.0f}, 4.2f, 0.45f, 45.0f, level.palette().pieces[1]);
+  return level;
+}
+
+Level Level12() {
+  Level level("level_12", Lilac());
+  level.SetStock(3);
+  level.SetTarget(3.2f);
+  // Twin towers with a sky bridge between their fourth floors and cables between their roofs.
+  const auto west = level.Frame("west", {2.2f, 2.2f}, 6, 1.55f, 0.32f, 0.26f, {-2.6f, 0.0f, 0.0f});
+  const auto east = level.Frame("east", {2.2f, 2.2f}, 6, 1.55f, 0.32f, 0.26f, {2.6f, 0.0f, 0.0f});
+  PieceOptions bridge;
+  bridge.color = level.palette().accent;
+  bridge.band = glm::vec2(0.0f, 0.0f);
+  bridge.selectable = false;
+  bridge.mass = 0.5f;
+  level.Box("sky_bridge", {3.4f, 0.2f, 0.9f}, {0.0f, 4.0f * 1.55f + 0.1f, 0.0f}, bridge);
+  level.Rod("cable_front", west.back().back(), {1.0f, 0.13f, -0.9f}, east.back().back(), {-1.0f, 0.13f, -0.9f}, 0.035f);
+  level.Rod("cable_back", west.back().back(), {1.0f, 0.13f, 0.9f}, east.back().back(), {-1.0f, 0.13f, 0.9f}, 0.035f);
+  return level;
+}
+
+Level Level13() {
+  Level level("level_13", Cream());
+  level.SetStock(4);
+  level.SetTarget(3.5f);
+  // A colonnade: eight pillars, four of them just under the line and four just over it, behind a
+  // row of market stalls (one-storey frames, low enough already) and crates of loose cubes.
+  const float heights[] = {5.4f, 3.1f, 4.6f, 3.0f, 3.05f, 5.0f, 2.95f, 4.4f};
+  for (int i = 0; i < 8; ++i) {
+    Tower(level, Name("pillar_", i + 1), {-5.6f + 1.6f * static_cast<float>(i), 0.0f, 2.0f}, heights[i], 0.55f, 45.0f,
+          level.palette().pieces[static_cast<size_t>(i) % 2]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    level.Frame(Name("stall", i + 1), {1.8f, 1.4f}, 1, 1.9f, 0.2f, 0.16f, {-4.2f + 4.2f * static_cast<float>(i), 0.0f, -3.2f});
+  }
+  level.CubeWall("crates_west", {-6.6f, 0.35f, -1.2f}, 0.7f, 2, 3);
+  level.CubeWall("crates_east", {5.2f, 0.35f, -1.2f}, 0.7f, 2, 3);
+  level.Hint("line", {-5.6f, 5.9f, 1.6f}, "Only what is over\nthe line must fall");
+  return level;
+}
+
+Level Level14() {
+  Level level("level_14", Sunset());
+  level.SetStock(6);
+  level.SetTarget(3.0f);
+  // A harbour: two crane frames with their booms resting on top, container stacks of loose
+  // cubes, a lighthouse of drums and a row of bollards.
+  for (int c = 0; c < 2; ++c) {
+    const float x = c == 0 ? -3.6f : 1.0f;
+    const std::string name = c == 0 ? "crane_west" : "crane_east";
+    level.Frame(name, {1.8f, 1.6f}, 4, 1.5f, 0.28f, 0.22f, {x, 0.0f, 0.0f});
+    PieceOptions boom;
+    boom.color = level.palette().accent;
+    boom.band = glm::vec2(0.0f, 0.0f);
+    boom.selectable = false;
+    boom.mass = 0.8f;
+    level.Box(name + "_boom", {4.2f, 0.3f, 0.4f}, {x + 1.0f, 6.0f + 0.15f, 0.0f}, boom);
+  }
+  level.CubeWall("containers_a", {-2.2f, 0.4f, 2.6f}, 0.8f, 3, 4, 0.0f, {-0.05f, 0.05f});
+  level.CubeWall("containers_b", {2.6f, 0.4f, 2.8f}, 0.8f, 2, 3, 0.0f, {-0.05f, 0.05f});
+  float y = 0.0f;
+  for (int d = 0; d < 5; ++d) {
+    const float height = 1.0f;
+    PieceOptions drum;
+    drum.color = d % 2 == 0 ? level.palette().pieces[2] : level.palette().accent;
+    level.Cylinder("drum_" + std::to_string(d + 1), 0.55f - 0.04f * static_cast<float>(d), height,
+                   {5.4f, y + height * 0.5f, -1.4f}, drum);
+    y += height;
+  }
+  for (int b = 0; b < 4; ++b) {
+    level.Cylinder("bollard_" + std::to_string(b + 1), 0.22f, 0.7f, {-4.2f + 2.6f * static_cast<float>(b), 0.35f, -2.6f},
+                   PieceOptions{.color = level.palette().pieces[1], .band = glm::vec2(0.0f, 0.0f)});
+  }
+  return level;
+}
+
+Level Level15() {
+  Level level("level_15", Dusk());
+  level.SetStock(7);
+  level.SetTarget(7.9f);
+  level.SetGround(120, 12);
+  // A city block, deep rather than wide for a portrait screen: three tall towers in the back row
+  // and two chimneys stand out above the line; the middle and front rows are low enough already,
+  // so the tall ones must fall away from them, backward. Kiosks and crates fill the front.
+  const float spacing = 5.4f;
+  const int backFloors[] = {11, 10, 11};
+  for (int i = 0; i < 3; ++i) {
+    const float x = spacing * static_cast<float>(i - 1);
+    level.Frame(Name("tower", i + 1), {2.4f, 2.4f}, backFloors[i], 1.5f, 0.34f, 0.26f, {x, 0.0f, spacing * 2.0f});
+    level.Frame(Name("block", i + 1), {2.6f, 2.2f}, 5, 1.5f, 0.36f, 0.26f, {x, 0.0f, spacing});
+  }
+  level.Frame("shop1", {2.4f, 2.0f}, 5, 1.5f, 0.34f, 0.26f, {-spacing * 0.5f, 0.0f, 0.0f});
+  level.Frame("shop2", {2.4f, 2.0f}, 5, 1.5f, 0.34f, 0.26f, {spacing * 0.5f, 0.0f, 0.0f});
+  level.Stack("kiosk1_", {1.2f, 1.0f, 1.2f}, 6, {-spacing * 1.25f, 0.0f, 0.0f});
+  level.Stack("kiosk2_", {1.2f, 1.0f, 1.2f}, 6, {spacing * 1.25f, 0.0f, 0.0f});
+  level.Stack("kiosk3_", {1.2f, 1.0f, 1.2f}, 6, {0.0f, 0.0f, -spacing * 0.7f});
+  Tower(level, "chimney_west", {-spacing * 1.6f, 0.0f, spacing}, 10.0f, 0.8f, 45.0f, level.palette().accent);
+  Tower(level, "chimney_east", {spacing * 1.6f, 0.0f, spacing}, 10.0f, 0.8f, 45.0f, level.palette().accent);
+  level.CubeWall("plaza", {-1.5f, 0.3f, -spacing * 0.7f - 1.6f}, 0.6f, 1, 6);
+  level.CubeWall("crates", {-1.0f, 0.35f, spacing * 0.5f}, 0.7f, 2, 3);
+  level.Hint("back", {0.0f, 17.5f, spacing * 2.0f}, "Only the tall\nones must fall");
   return level;
 }
 
 }  // namespace
 
 std::vector<Level> ShippedLevels() {
-  return {Level01(), Level02(), Level03(), Level04(), Level05(), Level06(), Level07(), Level08(), Experiment()};
+  return {Level01(), Level02(), Level03(), Level04(), Level05(), Level06(), Level07(), Level08(),
+          Level09(), Level10(), Level11(), Level12(), Level13(), Level14(), Level15()};
 }
 
 }  // namespace forge

@@ -8,7 +8,7 @@
 // Exit code: 0 when every file is winnable (or its solution verified), 1 when one is not, 2 on
 // bad arguments or unreadable files.
 #include "level_forge/level_json_format.h"
-#include "solver.h"
+#include "level_solver/solver.h"
 
 #include "config/config_loader.h"
 #include "gameplay/building/building_element.h"
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
       std::cout << level.name << ": winnable with " << report.fewestBombs << " of " << level.bombStock << " bombs: ";
       PrintResult("found", report.best);
       if (report.confirmRuns > 0) {
-        std::cout << "  confirmed under " << report.confirmWins << "/" << report.confirmRuns << " more seeds ("
+        std::cout << "  confirmed: " << report.confirmWins << "/" << report.confirmRuns << " wins under further seeds ("
                   << report.candidates << " placements, " << report.plays << " plays)\n";
       }
       if (args.write) {

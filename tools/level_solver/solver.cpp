@@ -353,8 +353,10 @@ SolveReport SolveDirect(LevelLab& lab, const LevelDescription& level, const Solv
   SolveReport report;
   const int maxBombs = options.maxBombs < 0 ? level.bombStock : std::min(options.maxBombs, level.bombStock);
   const std::vector<std::string> ranked = RankPieces(level);
+  // A structure of a few pieces can afford finer heights.
+  const int heightSamples = level.pieces.size() <= 3 ? std::max(options.heightSamples, 8) : options.heightSamples;
   std::map<std::string, std::vector<float>> samples;
-  for (const auto& id : ranked) samples[id] = HeightSamples(*level.FindPiece(id), options.heightSamples);
+  for (const auto& id : ranked) samples[id] = HeightSamples(*level.FindPiece(id), heightSamples);
 
   Search search(lab, level, options);
   auto say = [&](int bombs, const std::string& what) {
@@ -395,16 +397,31 @@ SolveReport SolveDirect(LevelLab& lab, const LevelDescription& level, const Solv
       if (pick == confirmed.size() || !confirmed[pick].robust()) return false;
       report.confirmWins = confirmed[pick].wins;
       report.confirmRuns = confirmed[pick].runs;
-      robust.front() = robust[pick];
+      std::vector<CandidateResult> kept{robust[pick]};
+      for (size_t i = 0; i < confirmed.size(); ++i) {
+        if (i != pick && confirmed[i].robust()) kept.push_back(robust[i]);
+      }
+      robust = kept;
+    }
+    if (!report.winnable) report.alternatives = robust;
+    if (report.winnable) {
+      // A later stage of the same bomb count: more alternatives, the best found so far kept.
+      for (const auto& result : robust) report.alternatives.push_back(result);
+      std::stable_sort(report.alternatives.begin(), report.alternatives.end(),
+                       [](const CandidateResult& a, const CandidateResult& b) {
+                         return a.worstFinalHeight < b.worstFinalHeight;
+                       });
+      return !options.collectAlternatives;
     }
     report.winnable = true;
     report.fewestBombs = bombs;
     report.best = robust.front();
-    return true;
+    return !options.collectAlternatives;
   };
 
   std::vector<CandidateResult> beam;  // best partial placements of the previous bomb count
   for (int bombs = 1; bombs <= maxBombs && !report.winnable && !search.exhausted; ++bombs) {
+    // (With collectAlternatives the stages below run on after a win; the loop ends after them.)
     std::vector<CandidateResult> round;
     // Every combination of the best-ranked pieces, each at the lowest point of its band.
     {
@@ -563,6 +580,7 @@ SolveReport Solve(LevelLab& lab, const LevelDescription& level, const SolverOpti
   // put together and played on the whole level.
   SolveReport report;
   std::vector<SolutionBomb> combined;
+  std::vector<std::vector<CandidateResult>> alternatives;  // per structure
   bool complete = true;
   for (size_t i = 0; i < structures.size(); ++i) {
     const LevelDescription part = PartOf(level, structures[i], i);
@@ -574,6 +592,7 @@ SolveReport Solve(LevelLab& lab, const LevelDescription& level, const SolverOpti
                         << ", top " << top << " m):\n";
     }
     SolverOptions partOptions = options;
+    partOptions.collectAlternatives = true;
     const int left = level.bombStock - static_cast<int>(combined.size());
     partOptions.maxBombs = std::max(1, std::min(left, options.maxBombs < 0 ? 3 : options.maxBombs));
     const SolveReport solved = SolveDirect(lab, part, partOptions);
@@ -585,23 +604,64 @@ SolveReport Solve(LevelLab& lab, const LevelDescription& level, const SolverOpti
       break;
     }
     combined.insert(combined.end(), solved.best.bombs.begin(), solved.best.bombs.end());
+    alternatives.push_back(solved.alternatives.empty() ? std::vector<CandidateResult>{solved.best} : solved.alternatives);
   }
   if (complete && !combined.empty() && static_cast<int>(combined.size()) <= level.bombStock) {
     std::vector<uint64_t> seeds = options.seeds;
     seeds.insert(seeds.end(), options.confirmSeeds.begin(), options.confirmSeeds.end());
-    auto results = EvaluateCandidates(lab, level, {combined}, seeds, options.workers, options.maxSeconds);
+    auto flatten = [](const std::vector<std::vector<SolutionBomb>>& parts) {
+      std::vector<SolutionBomb> bombs;
+      for (const auto& part : parts) bombs.insert(bombs.end(), part.begin(), part.end());
+      return bombs;
+    };
+    std::vector<std::vector<SolutionBomb>> choice;
+    for (const auto& options_ : alternatives) choice.push_back(options_.front().bombs);
+    auto current = EvaluateCandidates(lab, level, {flatten(choice)}, seeds, options.workers, options.maxSeconds).front();
     report.plays += static_cast<int>(seeds.size());
     report.candidates += 1;
-    if (options.progress) {
-      *options.progress << " whole level, structures together: " << FormatBombs(combined) << " won "
-                        << results.front().wins << "/" << results.front().runs << "\n";
+    // Structures fall into each other: swap one structure's placement for another of its own
+    // winning ones at a time, keeping what ends lowest on the whole level.
+    for (int round = 0; round < 4 && !current.robust(); ++round) {
+      if (options.progress) {
+        *options.progress << " whole level: " << FormatBombs(current.bombs) << " won " << current.wins << "/"
+                          << current.runs << ", mean height " << current.meanFinalHeight << "\n";
+      }
+      std::vector<std::vector<SolutionBomb>> swaps;
+      std::vector<std::pair<size_t, size_t>> which;
+      for (size_t part = 0; part < alternatives.size(); ++part) {
+        for (size_t alt = 0; alt < alternatives[part].size(); ++alt) {
+          if (alternatives[part][alt].bombs.size() != choice[part].size() ||
+              FormatBombs(alternatives[part][alt].bombs) == FormatBombs(choice[part])) {
+            continue;
+          }
+          auto trial = choice;
+          trial[part] = alternatives[part][alt].bombs;
+          swaps.push_back(flatten(trial));
+          which.emplace_back(part, alt);
+        }
+      }
+      if (swaps.empty()) break;
+      auto results = EvaluateCandidates(lab, level, swaps, seeds, options.workers, options.maxSeconds);
+      report.plays += static_cast<int>(swaps.size() * seeds.size());
+      report.candidates += static_cast<int>(swaps.size());
+      size_t best = results.size();
+      for (size_t i = 0; i < results.size(); ++i) {
+        if (Better(results[i], current) && (best == results.size() || Better(results[i], results[best]))) best = i;
+      }
+      if (best == results.size()) break;
+      choice[which[best].first] = alternatives[which[best].first][which[best].second].bombs;
+      current = results[best];
     }
-    if (results.front().robust()) {
+    if (options.progress) {
+      *options.progress << " whole level, structures together: " << FormatBombs(current.bombs) << " won "
+                        << current.wins << "/" << current.runs << "\n";
+    }
+    if (current.robust()) {
       report.winnable = true;
-      report.fewestBombs = static_cast<int>(combined.size());
-      report.best = results.front();
-      report.confirmWins = results.front().wins;
-      report.confirmRuns = results.front().runs;
+      report.fewestBombs = static_cast<int>(current.bombs.size());
+      report.best = current;
+      report.confirmWins = current.wins;
+      report.confirmRuns = current.runs;
       return report;
     }
   }

@@ -29,6 +29,9 @@ struct SolverOptions {
   // among the confirmed ones the one ending lowest is chosen.
   std::vector<uint64_t> confirmSeeds{};
   int confirmCandidates = 6;
+  // Go on through every search stage of the winning bomb count, gathering more winning
+  // placements (the structures of a level are solved this way, to have others to swap in).
+  bool collectAlternatives = false;
   int workers = 1;
   int budget = 4000;       // plays (candidates × seeds) at most
   int heightSamples = 4;   // points per band: its lowest point and evenly spaced ones above
@@ -60,6 +63,8 @@ struct SolveReport {
   int candidates = 0;
   int confirmWins = 0;  // of `best`, under the confirmation seeds
   int confirmRuns = 0;
+  // Every placement with the fewest bombs that won under all seeds, the best first.
+  std::vector<CandidateResult> alternatives{};
   bool budgetExhausted = false;
 };
 

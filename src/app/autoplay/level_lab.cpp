@@ -11,6 +11,7 @@
 #include "gameplay/flow/game_feedback.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_services.h"
+#include "gameplay/flow/main_scene_gameplay.h"
 #include "gameplay/flow/qbx_game_manager.h"
 #include "gameplay/height/height_checker.h"
 #include "gameplay/level/level.h"
@@ -84,8 +85,10 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
 
   {
     engine::HeadlessDriver driver(options.frameSeconds);
+    if (options.beforePhysicsStep) driver.runtime().AddStage(engine::FramePhase::PhysicsStep, options.beforePhysicsStep);
     engine::TweenManager tweens(driver.runtime());
-    engine::PhysicsWorld physics(driver.runtime());
+    engine::PhysicsWorld physics(driver.runtime(), options.physics.value_or(engine::PhysicsSettings{}));
+    if (options.afterPhysicsStep) driver.runtime().AddStage(engine::FramePhase::PhysicsStep, options.afterPhysicsStep);
     LevelRegistry levels(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets, &templates);
     levels.Add(level);
     GameplayServices::Set({&config, &assets, &datas, &templates, &levels});
@@ -93,8 +96,10 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
     bool decided = false;
     bool won = false;
     float decidedAt = 0.0f;
+    engine::InputStage input;
+    driver.runtime().AddStage(engine::FramePhase::Input, &input);
     engine::Scene& scene = driver.runtime().LoadEmptyScene("MainScene");
-    auto* manager = scene.CreateNode("GameManager")->AddComponent<QBXGameManager>();
+    QBXGameManager* manager = BuildMainSceneGameplay(scene).gameManager;
     engine::Subscription ended = GameManager::onLevelEnd.Subscribe([&](bool isWin) {
       if (decided) return;
       decided = true;
@@ -102,6 +107,7 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
       decidedAt = manager->levelTime();
     });
 
+    engine::Subscription exploded;
     auto finish = [&](LabOutcome::Result result, std::string error = {}) {
       outcome.result = result;
       outcome.error = std::move(error);
@@ -114,9 +120,13 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
         outcome.elementsAtEnd = static_cast<int>(played->m_buildingElements.size());
       }
       ended.Reset();
+      exploded.Reset();
       driver.runtime().LoadEmptyScene("Empty");
       driver.RunFrame();  // the unload happens at the frame
       driver.runtime().FlushDestroyed();
+      driver.runtime().RemoveStage(engine::FramePhase::Input, &input);
+      if (options.beforePhysicsStep) driver.runtime().RemoveStage(engine::FramePhase::PhysicsStep, options.beforePhysicsStep);
+      if (options.afterPhysicsStep) driver.runtime().RemoveStage(engine::FramePhase::PhysicsStep, options.afterPhysicsStep);
       GameplayServices::Clear();
     };
 
@@ -138,16 +148,29 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
     }
     if (options.onPlaced) options.onPlaced(*played);
     BombManager* bombManager = played->bombManager();
+    bool physicsOn = false;
+    float physicsOnAt = 0.0f;
+    exploded = BombManager::onBombExploded.Subscribe([&] {
+      if (physicsOn) return;
+      physicsOn = true;
+      physicsOnAt = manager->levelTime();
+      if (options.onPhysicsOn) options.onPhysicsOn(*played);
+    });
     bombManager->ExplodeAllBombs();
 
     float lowest = std::numeric_limits<float>::infinity();
     const int maxFrames = static_cast<int>(std::ceil(options.maxSeconds / options.frameSeconds));
-    for (int frame = 0; frame < maxFrames && !decided; ++frame) {
+    auto keepGoing = [&] {
+      if (!decided) return true;
+      return options.minSecondsAfterPhysics > 0.0f &&
+             (!physicsOn || manager->levelTime() - physicsOnAt < options.minSecondsAfterPhysics);
+    };
+    for (int frame = 0; frame < maxFrames && keepGoing(); ++frame) {
       driver.RunFrame();
       ++outcome.frames;
-      if (!decided && bombManager->bombsHaveExploded && played->heightChecker) {
+      if (bombManager->bombsHaveExploded && played->heightChecker) {
         const float height = played->heightChecker->GetHighestPoint();
-        lowest = std::min(lowest, height);
+        if (!decided) lowest = std::min(lowest, height);
         if (options.onHeight) options.onHeight(manager->levelTime(), height);
       }
     }

@@ -1,5 +1,6 @@
-// A headless bench for one level: a fresh main scene with the game manager, the gameplay
-// templates, a physics world and in-memory player data; the level is loaded through the game
+// A headless bench for one level: a fresh main scene with the gameplay part composed as the game
+// runs it (BuildMainSceneGameplay: game manager, camera director, input, player controller), the
+// gameplay templates, a physics world and in-memory player data; the level is loaded through the game
 // manager's rotation, started, given its bombs through the bomb manager, set off, and the run goes
 // on until the height goal decides (or a time limit passes). Each play builds everything anew,
 // so a play depends only on the level, the bombs and the seed of the gameplay's random numbers.
@@ -15,8 +16,12 @@
 #include "config/game_config.h"
 #include "gameplay/level/level_description.h"
 
+#include "platform/physics/physics_settings.h"
+#include "platform/scene/frame_stage.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +33,22 @@ struct LabOptions {
   uint64_t seed = 1;          // GameplayRandom seed, set before the level is built
   float maxSeconds = 40.0f;   // game seconds after the start before the play counts as undecided
   float frameSeconds = 1.0f / 60.0f;
-  // Called every frame after the blasts with the building's highest point (optional).
+  // Called every frame after the blasts, until the run ends, with the building's highest point
+  // (optional).
   std::function<void(float seconds, float height)> onHeight{};
   // Called once the bombs are placed, before the boom (optional; e.g. to look at the level).
   std::function<void(Level&)> onPlaced{};
   // Called when the run ends, before the scene goes (optional; e.g. to list where pieces lie).
   std::function<void(Level&)> onEnd{};
+
+  // For benchmarks: stages run in the physics-step phase just before and just after the physics
+  // world's own step (nullptr: none); a call when the building's physics is switched on after
+  // the blasts; and a run that goes on for at least this long after that, even once decided.
+  std::optional<engine::PhysicsSettings> physics{};  // the world's settings (default: the tuned ones)
+  engine::FrameStage* beforePhysicsStep = nullptr;
+  engine::FrameStage* afterPhysicsStep = nullptr;
+  std::function<void(Level&)> onPhysicsOn{};
+  float minSecondsAfterPhysics = 0.0f;
 };
 
 struct LabOutcome {

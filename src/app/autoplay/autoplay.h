@@ -1,0 +1,63 @@
+// Autoplay: boots the whole game headless (the application manager's boot, the main scene with
+// its gameplay, the level rotation) and plays levels through the game flow as a player would:
+// start the level, place the level file's stored bombs through the bomb manager, boom, wait for
+// the height goal's decision, then ask the game manager for the next level. Prints one line per
+// level and a summary:
+//
+//   level_01: bombs 1/1, won, 5.82 s
+//   ...
+//   autoplay: 15/15 levels won, 118.4 s simulated in 9.6 s, peak memory 71 MB
+//
+// The run uses a fresh data folder of its own (the player's save is never read or written), so
+// the rotation starts at the first level. The gameplay's random numbers are seeded before each
+// level is built, so a run is the same every time.
+#pragma once
+
+#include "config/config_loader.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Tolvek {
+
+struct AutoplayLevel {
+  std::string name;
+  int bombsPlaced = 0;
+  int bombStock = 0;
+  bool decided = false;
+  bool won = false;
+  float seconds = 0.0f;  // game seconds from the start of the level to its decision
+  std::string error{};   // why the level could not be played
+};
+
+struct AutoplayReport {
+  std::vector<AutoplayLevel> levels;
+  bool booted = false;
+  std::string error{};  // why the game did not boot
+  double wallSeconds = 0.0;
+  long peakMemoryKiB = 0;  // VmHWM of this process after the run (0 when unknown)
+
+  bool allWon() const;
+};
+
+struct AutoplayOptions {
+  int levelCount = 15;
+  uint64_t seed = 1;                 // the level at rotation step i is built after Seed(seed + i)
+  float maxSecondsPerLevel = 60.0f;  // game seconds before a level counts as undecided
+};
+
+// Plays in this process with the given configuration; the device (data folder) must be started.
+AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions& options, std::ostream* out);
+
+// The `--autoplay N` entry: starts the device on a temporary data folder, loads the authored
+// configuration (level files checked), plays N levels, prints the lines above to `out`, stops
+// the device and removes the folder. Call it instead of the normal run, before StartDevice.
+// Returns 0 when every level was won, 1 when one was not, 2 when the game could not boot.
+int RunAutoplay(int levelCount, std::ostream& out);
+
+// Peak resident memory of this process (VmHWM in /proc/self/status), in KiB; 0 when unknown.
+long PeakMemoryKiB();
+
+}  // namespace Tolvek
