@@ -19,6 +19,9 @@ size_t TrackIndex(SoundManagerTracks track) { return static_cast<size_t>(track) 
 
 // The scene tree raises no scene-loaded event: this looks at the active scene at the end of every
 // frame, after deferred loads are done, so a new scene is seen before any of its Start hooks run.
+// A scene is told apart by address and name: a load builds the new scene while the old one still
+// exists, so the address differs; an empty scene made in place of one with the same name (tests,
+// tools) can reuse the address and then goes unnoticed.
 class SoundManager::SceneWatch final : public engine::FrameStage {
  public:
   explicit SceneWatch(SoundManager& manager) : m_manager(manager) {}
@@ -69,6 +72,7 @@ void SoundManager::InitializeSoundManager() {
     engine::Runtime::Get().AddStage(engine::FramePhase::EndOfFrame, m_sceneWatch.get());
   }
   m_lastScene = engine::Runtime::Get().activeScene();
+  m_lastSceneName = m_lastScene ? m_lastScene->name() : std::string();
 }
 
 void SoundManager::Start() {
@@ -102,8 +106,9 @@ void SoundManager::OnDestroy() {
 
 void SoundManager::CheckSceneLoaded() {
   engine::Scene* scene = engine::Runtime::Get().activeScene();
-  if (!scene || scene == m_lastScene) return;
+  if (!scene || (scene == m_lastScene && scene->name() == m_lastSceneName)) return;
   m_lastScene = scene;
+  m_lastSceneName = scene->name();
   OnSceneLoaded(*scene);
 }
 

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -171,6 +172,7 @@ class SoundManager : public engine::SceneSingleton<SoundManager> {
   std::mt19937 m_random{std::random_device{}()};
   std::unique_ptr<SceneWatch> m_sceneWatch;
   const engine::Scene* m_lastScene = nullptr;
+  std::string m_lastSceneName;
 };
 
 }  // namespace Tolvek
