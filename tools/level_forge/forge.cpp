@@ -247,11 +247,11 @@ std::vector<Level::View> Level::FittedViews() const {
   const float top = std::max(m_max.y, m_target);
   // Fit the width and the height (from the ground to the top), with a margin.
   const float fitWidth = std::max(half.x, half.z * 0.6f) * 1.3f / tanH;
-  const float fitHeight = (top * 0.5f + 0.6f) * 1.15f / tanV;
+  const float fitHeight = (top * 0.5f + 1.0f) * 1.2f / tanV;
   const float distance = std::max({fitWidth, fitHeight, 6.5f}) + half.z;
-  const glm::vec3 focus{center.x, top * 0.48f, center.z};
+  const glm::vec3 focus{center.x, top * 0.5f, center.z};
   View start{focus + glm::vec3(distance * 0.42f, distance * 0.38f, -distance * 1.05f), focus, fov};
-  View inGame{focus + glm::vec3(0.0f, distance * 0.16f, -distance), focus - glm::vec3(0.0f, top * 0.04f, 0.0f), fov};
+  View inGame{focus + glm::vec3(0.0f, distance * 0.12f, -distance), focus, fov};
   View won{glm::vec3(center.x - distance * 0.3f, m_target + distance * 0.55f, center.z - distance * 1.1f),
            glm::vec3(center.x, m_target * 0.5f, center.z), fov};
   View failed{glm::vec3(center.x + distance * 0.25f, 1.2f, center.z - distance * 0.9f), focus, fov};
