@@ -2,7 +2,7 @@
 // with their stored placements (app/autoplay/autoplay.h).
 //   BM_AutoplayAllLevels: one run; counters peak_mb (VmHWM of the process after the run, the
 //   target is under 150 MB), won (levels won of 15), simulated_s (game seconds played) and
-//   wall_s. Run it on its own (--benchmark_filter) so that nothing else raised the peak before.
+//   wall_s; the autoplay's lines go to stderr. Run it on its own (--benchmark_filter) so that nothing else raised the peak before.
 #include "app/autoplay/autoplay.h"
 #include "platform/device/device.h"
 
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -28,7 +29,7 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
     return;
   }
   AutoplayReport report;
-  for (auto _ : state) report = Autoplay(loaded.Value(), {.levelCount = 15}, nullptr);
+  for (auto _ : state) report = Autoplay(loaded.Value(), {.levelCount = 15}, &std::cerr);
   int won = 0;
   double simulated = 0.0;
   for (const auto& level : report.levels) {
