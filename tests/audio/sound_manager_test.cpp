@@ -240,6 +240,17 @@ TEST_F(SoundManagerTest, OptionsConfigureTheSource) {
   EXPECT_EQ(manager->PlaySound(std::shared_ptr<const engine::AudioClip>{}, options), nullptr) << "no clip, no sound";
 }
 
+TEST_F(SoundManagerTest, ADelayedPlayStartsAfterTheDelay) {
+  manager = CreateManager();
+  PlaySoundOptions options;
+  options.Delay = 0.4f;
+  engine::AudioSource* source = manager->PlaySound(Clip("x", 2.0f), options);
+  RunSeconds(0.3f);
+  EXPECT_FLOAT_EQ(source->time(), 0.0f);
+  RunSeconds(0.3f);
+  EXPECT_NEAR(source->time(), 0.2f, 0.03f);
+}
+
 TEST_F(SoundManagerTest, ARecycledSourceIsUsedInsteadOfThePool) {
   auto sound = AddSound("Chime", SoundManagerTracks::UI, 0.5f);
   manager = CreateManager();
