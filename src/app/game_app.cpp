@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
 #include "app/application_manager.h"
+#include "app/audio_wiring.h"
+#include "app/autoplay/autoplay.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
 #include "config/config_loader.h"
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <cstdio>
 
@@ -75,6 +78,7 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
   engine::HeadlessDriver driver;
   auto& runtime = driver.runtime();
   EngineSystems systems(runtime, {});
+  ConnectAudio(runtime, systems.audio());
   RunLimit limit(options.frames.value_or(600));
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);
 
@@ -104,6 +108,7 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   }
   engine::Runtime runtime;
   EngineSystems systems(runtime, {.renderBackend = std::move(backend), .gpuCanvas = true, .nullAudio = false});
+  ConnectAudio(runtime, systems.audio());
   RunLimit limit(options.screenshot ? std::nullopt : options.frames);
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);
 
@@ -124,6 +129,8 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
 
 int RunGame(const CommandLine& options) {
   InstallQuitSignals();
+  // Autoplay keeps its own temporary data folder: the player's save is never touched.
+  if (options.autoplay) return RunAutoplay(*options.autoplay, std::cout);
   if (auto status = engine::StartDevice({.dataDir = options.dataDir.value_or("")}); !status.IsOk()) {
     engine::log::Warning("{}", status.Error());
   }

@@ -94,6 +94,7 @@ void Bomb::PlayExplosionEffects() {
 void Bomb::Explode() {
   SliceObjectToExplode();
   PlayExplosionEffects();
+  GameFeedback::PlaySound("Explosion");
   engine::Destroy(&node());
 }
 

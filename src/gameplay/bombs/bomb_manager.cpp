@@ -70,6 +70,7 @@ Bomb* BombManager::PlaceBomb(const glm::vec3& position, engine::Node* targetObje
   bomb->m_objectToExplode = targetObject;
   SetBombStock(m_bombStock - 1);
   engine::log::Info("Bomb placed");
+  GameFeedback::PlaySound("Bop");
   if (!GameplayServices::Datas().haveCompleteTutorial() && owner && owner->tutoSpriteGO) {
     owner->tutoSpriteGO->SetActive(false);
   }

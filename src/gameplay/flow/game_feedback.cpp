@@ -29,4 +29,8 @@ void GameFeedback::GlobalHaptic(HapticType type, bool instant) {
   if (auto& play = Get().playGlobalHaptic) play(type, instant);
 }
 
+void GameFeedback::PlaySound(const std::string& soundName) {
+  if (auto& play = Get().playSound) play(soundName);
+}
+
 }  // namespace Tolvek

@@ -32,6 +32,8 @@ struct GameFeedback {
   std::function<void(float delay, bool blockInput)> uncoverScreen;
   // The main menu's need-tutorial event.
   std::function<void(bool need)> needTutorial;
+  // A named sound of the sound table ("Explosion", "Bop", "FinishTask", "LevelFailed").
+  std::function<void(const std::string& soundName)> playSound;
   // Analytics dispatch: name, ordered properties, flush at once.
   std::function<void(const std::string&, const engine::AnalyticsProperties&, bool forceSending)> sendAnalytics;
 
@@ -42,6 +44,7 @@ struct GameFeedback {
   // Helpers that skip an unconnected entry.
   static void HapticDirect(HapticType type);
   static void GlobalHaptic(HapticType type, bool instant);
+  static void PlaySound(const std::string& soundName);
 };
 
 }  // namespace Tolvek

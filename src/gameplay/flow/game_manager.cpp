@@ -165,6 +165,7 @@ void GameManager::LevelWon() {
   IncreaseLevelDoneCount();
   m_currentLevelAdsWatchedToContinue = 0;
   GameFeedback::HapticDirect(HapticType::Success);
+  GameFeedback::PlaySound("FinishTask");
   onLevelEnd.Raise(true);
 }
 
@@ -172,6 +173,7 @@ void GameManager::LevelFailed() {
   SetGameState(GameState::EndGame);
   SendLevelFinish("lose", false);
   GameFeedback::HapticDirect(HapticType::Failure);
+  GameFeedback::PlaySound("LevelFailed");
   onLevelEnd.Raise(false);
 }
 
