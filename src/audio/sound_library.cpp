@@ -1,5 +1,7 @@
 #include "audio/sound_library.h"
 
+#include "platform/device/json_file.h"
+
 #include "config/enum_names.h"
 #include "platform/device/atomic_file.h"
 
@@ -231,20 +233,7 @@ class Reader {
     try {
       document = json::parse(text);
     } catch (const json::parse_error& error) {
-      size_t line = 1, column = 1;
-      const size_t end = std::min<size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-      for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          column = 1;
-        } else {
-          ++column;
-        }
-      }
-      std::string detail = error.what();
-      if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
-      return engine::Result<SoundLibraryLoad>::Failure(m_fileName + ": malformed JSON at line " + std::to_string(line) +
-                                                       ", column " + std::to_string(column) + ": " + detail);
+      return engine::Result<SoundLibraryLoad>::Failure(m_fileName + ": " + engine::DescribeJsonParseError(text, error));
     }
     SoundLibraryLoad load;
     load.library = std::make_shared<SoundLibrairyInfo>();

@@ -1,5 +1,7 @@
 #include "config/config_loader.h"
 
+#include "platform/device/json_file.h"
+
 #include "build_version.h"
 #include "config/enum_names.h"
 #include "config/record_fields.h"
@@ -572,21 +574,7 @@ std::optional<json> Parse(Context& ctx, const std::string& text) {
     }
     return document;
   } catch (const json::parse_error& error) {
-    // Position from the byte offset; the library's own text follows its "line x, column y: ".
-    size_t line = 1, column = 1;
-    const size_t end = std::min<size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string detail = error.what();
-    if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
-    ctx.Error("", "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                      detail);
+    ctx.Error("", engine::DescribeJsonParseError(text, error));
     return std::nullopt;
   }
 }

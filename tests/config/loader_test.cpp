@@ -216,9 +216,9 @@ TEST_F(ConfigLoaderTest, MalformedFilesNameThePosition) {
   };
   const Row rows[] = {
       {"trailing comma", "{\n  \"game\": {\"winTimer\": 2,}\n}",
-       "game_config.json: malformed JSON at line 2, column 26: syntax error while parsing object key - unexpected '}'; "
+       "game_config.json: malformed JSON at line 2, column 26 (byte offset 27): syntax error while parsing object key - unexpected '}'; "
        "expected string literal"},
-      {"cut short", "{\"game\": {", "game_config.json: malformed JSON at line 1, column 11: syntax error while parsing "
+      {"cut short", "{\"game\": {", "game_config.json: malformed JSON at line 1, column 11 (byte offset 10): syntax error while parsing "
                                       "object key - unexpected end of input; expected string literal"},
       {"not an object", "[1, 2]", "game_config.json: expected a JSON object at the top, found an array"},
   };

@@ -28,16 +28,20 @@ Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source)
   try {
     return Result<nlohmann::json>::Success(nlohmann::json::parse(text.begin(), text.end()));
   } catch (const nlohmann::json::parse_error& error) {
-    // `byte` counts the characters read including the offending one.
-    size_t offset = std::min<size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-    std::string_view before = text.substr(0, offset);
-    size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-    size_t lineStart = before.rfind('\n');
-    size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return Result<nlohmann::json>::Failure(
-        fmt::format("{}: line {}, column {} (byte offset {}): {}", source, line, column, offset, Problem(error.what())),
-        std::make_error_code(std::errc::illegal_byte_sequence));
+    return Result<nlohmann::json>::Failure(fmt::format("{}: {}", source, DescribeJsonParseError(text, error)),
+                                           std::make_error_code(std::errc::illegal_byte_sequence));
   }
+}
+
+std::string DescribeJsonParseError(std::string_view text, const nlohmann::json::parse_error& error) {
+  // `byte` counts the characters read including the offending one.
+  size_t offset = std::min<size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+  std::string_view before = text.substr(0, offset);
+  size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  size_t lineStart = before.rfind('\n');
+  size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+  return fmt::format("malformed JSON at line {}, column {} (byte offset {}): {}", line, column, offset,
+                     Problem(error.what()));
 }
 
 Result<nlohmann::json> LoadJsonFile(const std::filesystem::path& path) {

@@ -17,6 +17,10 @@ namespace engine {
 // `source` names the text in messages (usually the file path).
 Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source);
 
+// "malformed JSON at line L, column C (byte offset B): <problem>" for a parse error of `text`,
+// for readers that add the file and their own context in front.
+std::string DescribeJsonParseError(std::string_view text, const nlohmann::json::parse_error& error);
+
 Result<nlohmann::json> LoadJsonFile(const std::filesystem::path& path);
 
 // Written crash-safely (atomic_file.h). `indent` < 0 writes compact text.
