@@ -8,7 +8,7 @@ using canvastest::CanvasFixture;
 
 namespace {
 
-struct ChildSpec {
+struct ChildSizes {
   float min = -1, preferred = -1, flexible = -1;
 };
 
@@ -16,7 +16,7 @@ class LayoutGroups : public CanvasFixture {
  protected:
   // A 400 x 100 row (or column) with the given children; returns the children's local rects
   // as (left edge, width) along the layout axis, relative to the group's left/top edge.
-  std::vector<glm::vec2> Arrange(bool vertical, float length, const std::vector<ChildSpec>& specs, Padding padding,
+  std::vector<glm::vec2> Arrange(bool vertical, float length, const std::vector<ChildSizes>& sizes, Padding padding,
                                  float spacing, bool forceExpand, TextAnchor alignment, bool controlSize = true) {
     engine::Node* group = CreateUiNode(*root, "Group", glm::vec2(0.5f), glm::vec2(0.5f), {0, 0},
                                        vertical ? glm::vec2(100, length) : glm::vec2(length, 100));
@@ -31,17 +31,17 @@ class LayoutGroups : public CanvasFixture {
     layout->SetChildControlWidth(controlSize);
     layout->SetChildControlHeight(controlSize);
     std::vector<engine::Node*> children;
-    for (const ChildSpec& spec : specs) {
+    for (const ChildSizes& sizing : sizes) {
       engine::Node* child = CreateUiNode(*group, "Child", glm::vec2(0.5f), glm::vec2(0.5f), {0, 0}, {30, 30});
       auto* element = child->AddComponent<LayoutElement>();
       if (vertical) {
-        element->SetMinHeight(spec.min);
-        element->SetPreferredHeight(spec.preferred);
-        element->SetFlexibleHeight(spec.flexible);
+        element->SetMinHeight(sizing.min);
+        element->SetPreferredHeight(sizing.preferred);
+        element->SetFlexibleHeight(sizing.flexible);
       } else {
-        element->SetMinWidth(spec.min);
-        element->SetPreferredWidth(spec.preferred);
-        element->SetFlexibleWidth(spec.flexible);
+        element->SetMinWidth(sizing.min);
+        element->SetPreferredWidth(sizing.preferred);
+        element->SetFlexibleWidth(sizing.flexible);
       }
       children.push_back(child);
     }
@@ -66,7 +66,7 @@ TEST_F(LayoutGroups, ChildPlacementAlongTheAxis) {
     const char* name;
     bool vertical;
     float length;
-    std::vector<ChildSpec> children;
+    std::vector<ChildSizes> children;
     Padding padding;
     float spacing;
     bool forceExpand;

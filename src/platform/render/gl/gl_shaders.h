@@ -84,10 +84,10 @@ void main() {
   if (ndl <= 0.0) visibility = min(visibility, 1.0);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 halfway = normalize(toLight + toEye);
-  float spec = pow(max(dot(n, halfway), 0.0), 40.0) * _Specular * visibility * step(0.0, ndl);
+  float highlight = pow(max(dot(n, halfway), 0.0), 40.0) * _Specular * visibility * step(0.0, ndl);
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * _Rim;
   vec3 albedo = vColor.rgb;
-  vec3 color = albedo * (ambient + uSunColor * diffuse * visibility) + uSunColor * spec +
+  vec3 color = albedo * (ambient + uSunColor * diffuse * visibility) + uSunColor * highlight +
                rim * (ambient * 0.6 + uSunColor * 0.4) + vEmission;
   if (uFog != 0) {
     float d = length(vWorld - uCameraPosition);
