@@ -1,6 +1,6 @@
 // Physics and slicing costs.
-//   BM_BrickWall/<settings>/<world>: a 1,000-brick wall hit by a heavy ball, stepped at 60 Hz on
-//     one core until 95% of the bricks sleep (or 20 s). settings 0 = Bullet's defaults, 1 = the
+//   BM_BrickWall/<settings>/<world>: a 1,000-brick wall, asleep until a heavy ball hits it, stepped
+//     at 60 Hz on one core until 95% of the bricks sleep again (or 20 s). settings 0 = Bullet's defaults, 1 = the
 //     tuned settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet.
 //     Counters: per-step mean and p99 (ms of this thread's CPU time, so that other processes on a
 //     busy machine do not count), bodies asleep at the end, the time at which the motion ended
@@ -43,6 +43,7 @@ Outcome Run(StepFn step, SpeedsFn speeds, AsleepFn asleep, size_t bodies) {
   Outcome out;
   out.bodies = bodies;
   std::vector<float> list;
+  bool struck = false;
   for (int i = 0; i < kMaxSteps; ++i) {
     const double start = ThreadMilliseconds();
     step();
@@ -54,7 +55,9 @@ Outcome Run(StepFn step, SpeedsFn speeds, AsleepFn asleep, size_t bodies) {
       if (slow * 100 >= list.size() * 95) out.motionEnd = t;
     }
     out.asleep = asleep();
-    if (out.asleep * 100 >= bodies * 95) {
+    // The wall starts asleep: the run ends when it is asleep again after the strike.
+    if (out.asleep * 100 < bodies * 95) struck = true;
+    if (struck && out.asleep * 100 >= bodies * 95) {
       out.asleep95 = t;
       break;
     }

@@ -33,6 +33,7 @@ std::vector<BareBody> BrickWall(const BrickWallDesc& desc) {
       brick.halfExtents = s * 0.5f;
       brick.position = {-width * 0.5f + s.x * (static_cast<float>(column) + 0.5f) + shift, s.y * (static_cast<float>(row) + 0.5f), 0.0f};
       brick.mass = 1.0f;
+      brick.asleep = desc.wallAsleep;
       bodies.push_back(brick);
     }
   }
@@ -51,13 +52,13 @@ struct BareWorld::Impl {
   btDefaultCollisionConfiguration configuration{CollisionPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  ContactSolver solver;
+  SimulationWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PhysicsSettings settings;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<bool> dynamic;
-  std::vector<btRigidBody*> restBodies;
+  std::vector<RestBody> restBodies;
   std::vector<RestState> restStates;
 
   ~Impl() {
@@ -67,6 +68,7 @@ struct BareWorld::Impl {
 
 BareWorld::BareWorld(const PhysicsSettings& settings, const std::vector<BareBody>& list) : m_impl(std::make_unique<Impl>()) {
   m_impl->settings = settings;
+  UseCachedBoxContacts(m_impl->dispatcher, m_impl->configuration, settings.reuseBoxContacts);
   ApplySolverSettings(m_impl->world, settings);
   for (const BareBody& item : list) {
     std::unique_ptr<btCollisionShape> shape;
@@ -87,15 +89,17 @@ BareWorld::BareWorld(const PhysicsSettings& settings, const std::vector<BareBody
     info.m_angularSleepingThreshold = settings.angularSleepThreshold;
     info.m_angularDamping = dynamic ? 0.05f : 0.0f;
     auto body = std::make_unique<btRigidBody>(info);
+    body->setUserIndex2(0);
     if (item.kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     }
     if (dynamic) body->setLinearVelocity(ToBt(item.velocity));
     m_impl->world.addRigidBody(body.get());
+    if (dynamic && item.asleep) body->setActivationState(ISLAND_SLEEPING);
     m_impl->shapes.push_back(std::move(shape));
     m_impl->bodies.push_back(std::move(body));
     m_impl->dynamic.push_back(dynamic);
-    if (dynamic) m_impl->restBodies.push_back(m_impl->bodies.back().get());
+    if (dynamic) m_impl->restBodies.push_back({m_impl->bodies.back().get(), item.mass, inertia});
   }
 }
 
@@ -104,7 +108,11 @@ BareWorld::~BareWorld() = default;
 void BareWorld::Step(float seconds) {
   gDeactivationTime = m_impl->settings.sleepTime;
   m_impl->world.stepSimulation(seconds, 0, seconds);
-  if (m_impl->settings.settledIslandSleep) SleepSettledIslands(m_impl->restBodies, m_impl->restStates, m_impl->settings, seconds);
+  const PhysicsSettings& settings = m_impl->settings;
+  if (settings.settledIslandSleep || settings.freezeRestedBodies) {
+    SleepSettledIslands(m_impl->restBodies, m_impl->restStates, m_impl->dispatcher, settings, seconds);
+  }
+  m_impl->world.restBodies = settings.freezeRestedBodies ? &m_impl->restBodies : nullptr;
 }
 
 size_t BareWorld::bodyCount() const { return m_impl->bodies.size(); }
@@ -182,6 +190,9 @@ std::vector<Node*> BuildBodies(Scene& scene, const std::vector<BareBody>& bodies
       collider = node->AddComponent<BoxCollider>(item.halfExtents * 2.0f);
     }
     collider->SetMaterial({item.friction, 0.0f});
+    if (item.asleep && item.mass > 0.0f && !item.kinematic) {
+      if (auto* body = node->GetComponent<Rigidbody>()) body->Sleep();
+    }
     nodes.push_back(node);
   }
   return nodes;

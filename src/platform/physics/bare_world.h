@@ -35,6 +35,7 @@ struct BareBody {
   bool kinematic = false;
   glm::vec3 velocity{0.0f};
   float friction = 0.6f;
+  bool asleep = false;          // starts asleep (dynamic bodies)
   std::string name = "Body";
 };
 
@@ -47,6 +48,8 @@ struct BrickWallDesc {
   float ballRadius = 1.0f;
   float ballMass = 400.0f;
   float ballSpeed = 18.0f;
+  // The wall stands asleep until the ball strikes it, as a building stands before the blast.
+  bool wallAsleep = true;
 };
 std::vector<BareBody> BrickWall(const BrickWallDesc& desc);
 

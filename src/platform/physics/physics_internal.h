@@ -22,8 +22,19 @@ inline btTransform MakeTransform(const glm::vec3& position, const glm::quat& rot
   return btTransform(ToBt(rotation), ToBt(position));
 }
 
-// Flags kept in btCollisionObject::getUserIndex2().
-enum ObjectFlags : int { kObjectHasBody = 1, kObjectTrigger = 2 };
+// Flags kept in btCollisionObject::getUserIndex2() (objects made here set it to 0 first: Bullet's
+// default is -1). A frozen body is a dynamic body that came to rest and was made immovable (see
+// PhysicsSettings::freezeRestedBodies); a wake request thaws it after the step.
+enum ObjectFlags : int { kObjectHasBody = 1, kObjectTrigger = 2, kObjectFrozen = 4, kObjectWakeRequest = 8 };
+
+inline bool IsFrozen(const btCollisionObject& object) { return (object.getUserIndex2() & kObjectFrozen) != 0; }
+
+// Rested dynamic body -> immovable and asleep: Bullet then treats it as static scenery, so it no
+// longer joins its neighbours' island, and the settled part of a pile costs nothing while the
+// rest still moves.
+void Freeze(btRigidBody& body);
+// Back to a dynamic, awake body with the given mass and local inertia (what it had before).
+void Thaw(btRigidBody& body, btScalar mass, const btVector3& inertia);
 
 // A collider's Bullet shape for one scale, with what the body needs to place it.
 struct ShapeBuild {
@@ -83,6 +94,7 @@ struct BodyLink {
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
   glm::vec3 preStepVelocity{0.0f};
+  btVector3 localInertia{0, 0, 0};   // of the dynamic body (kept while it is frozen)
 };
 
 // Smoothed speeds and rest time of one dynamic body, for settled-island sleeping.
@@ -90,13 +102,58 @@ struct RestState {
   float linear = 0.0f, angular = 0.0f;  // smoothed speeds
   float rested = 0.0f;                  // seconds under the thresholds
   bool asleep = false;                  // asleep after the last step (waking starts afresh)
+  // Where the body was when its rest began: a body may only freeze where it rested, so that a
+  // structure tipping over too slowly to pass the thresholds is not stopped half way.
+  btVector3 restOrigin{0, 0, 0};
+  btQuaternion restRotation = btQuaternion::getIdentity();
+  float still = 0.0f;  // seconds since then
+  // Normal impulse per step the body took from awake dynamic bodies (last step; and when it froze).
+  float load = 0.0f, frozenLoad = 0.0f;
+  bool restlessNeighbour = false;  // touched an awake body that has not rested (last step)
 };
 
-// After a step: updates each body's rest state and puts to sleep the islands whose bodies have
-// all rested for the settings' sleep time. `bodies` and `states` run in parallel (dynamic
-// bodies in the world only).
-void SleepSettledIslands(const std::vector<btRigidBody*>& bodies, std::vector<RestState>& states,
+// A dynamic body in the world, with the mass and local inertia it has when not frozen.
+struct RestBody {
+  btRigidBody* body = nullptr;
+  btScalar mass = 1.0f;
+  btVector3 inertia{1.0f, 1.0f, 1.0f};
+};
+
+// After a step: thaws frozen bodies that something moving touched, updates each body's rest
+// state, freezes the bodies that rested for the sleep time (when the settings freeze rested
+// bodies), and puts to sleep the islands whose bodies have all rested. `bodies` and `states` run
+// in parallel (dynamic bodies in the world only).
+void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestState>& states, btDispatcher& dispatcher,
                          const PhysicsSettings& settings, float seconds);
+
+// Bullet's world, which thaws frozen bodies that something moving is about to hit before the
+// step's islands are made and solved (so the hit body takes the blow as a dynamic body; the
+// rest of the freezing policy runs after the step, in SleepSettledIslands).
+class SimulationWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // The dynamic bodies as listed for the last SleepSettledIslands; null: nothing is frozen.
+  const std::vector<RestBody>* restBodies = nullptr;
+
+ protected:
+  void calculateSimulationIslands() override;
+};
+
+// Box-box pairs of the dispatcher keep their contact points while two slow boxes keep their
+// relative place (`reuse`; box_contacts.cpp), or use Bullet's own algorithm. Pairs made before a
+// switch keep the algorithm they were made with until they part.
+void UseCachedBoxContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration, bool reuse);
+
+// Bullet's sequential impulse solver with the rows solved in SSE (contact_solver.cpp).
+class ContactSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  ContactSolver();
+
+ protected:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+};
 
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.
 Collider* ResolveCollider(const btCollisionObject* object, int childIndex);

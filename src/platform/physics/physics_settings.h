@@ -26,6 +26,17 @@ struct PhysicsSettings {
   // in ten of its bodies have been slow for `sleepTime` and the rest only jitter (within three
   // times the thresholds).
   bool settledIslandSleep = true;
+  // A body that has rested for `sleepTime` is frozen: asleep and immovable, so that the settled
+  // part of a pile stops costing while other bodies still move (Bullet would keep the whole pile
+  // awake, as one island). A frozen body thaws when a body touching it moves faster than its
+  // linear sleep threshold at the contact, when a kinematic body touching it moves, when a body it
+  // touches leaves the world, and when the program wakes or pushes it.
+  bool freezeRestedBodies = true;
+  // Box-box pairs that rest against each other carry their contact points along instead of
+  // clipping the boxes afresh every step (about a seventh off a standing wall's step). Off: a
+  // collapse's course then differs from Bullet's own detector's, and authored levels are tuned
+  // with that one.
+  bool reuseBoxContacts = false;
   // Contacts closer than this are reported to contact handlers (and count as touching).
   float contactOffset = 0.01f;
   // Rounding of convex mesh colliders (the hull is shrunk by it first, so sizes stay true).
@@ -45,6 +56,7 @@ struct PhysicsSettings {
     s.sleepTime = 2.0f;
     s.collisionMargin = 0.04f;
     s.settledIslandSleep = false;
+    s.freezeRestedBodies = false;
     return s;
   }
 };

@@ -41,7 +41,8 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
   if (!o0 || !o1) return true;
-  if (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject()) return true;
+  // Frozen bodies are dynamic bodies at rest: they pair like the dynamic ones.
+  if (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject() || IsFrozen(*o0) || IsFrozen(*o1)) return true;
   const int flags = o0->getUserIndex2() | o1->getUserIndex2();
   return (flags & kObjectTrigger) && (flags & kObjectHasBody);
 }
@@ -97,6 +98,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   assert(!g_world && "Only one PhysicsWorld may be live at a time: destroy the previous one first");
   g_world = this;
   ApplySolverSettings(m_impl->world, m_settings);
+  UseCachedBoxContacts(m_impl->dispatcher, m_impl->configuration, m_settings.reuseBoxContacts);
   m_runtime.AddStage(FramePhase::PhysicsStep, this);
   // Adopt what is already live in the scenes (a world made after its scene was built).
   auto adopt = [this](Scene* scene) {
@@ -138,6 +140,7 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
   const bool marginChanged = settings.collisionMargin != m_settings.collisionMargin;
   m_settings = settings;
   ApplySolverSettings(m_impl->world, m_settings);
+  UseCachedBoxContacts(m_impl->dispatcher, m_impl->configuration, m_settings.reuseBoxContacts);
   for (Rigidbody* body : m_impl->bodies) m_impl->ApplyBodySettings(*body);
   if (marginChanged) {
     for (Collider* collider : m_impl->colliders) {
@@ -326,7 +329,10 @@ void PhysicsWorld::Impl::DetachFromBody(Collider& collider) {
 
 void PhysicsWorld::Impl::RemoveOwnObject(Collider& collider) {
   auto& link = *collider.m_link;
-  if (link.object && link.objectInWorld) world.removeCollisionObject(link.object.get());
+  if (link.object && link.objectInWorld) {
+    if (!collider.isTrigger()) WakeNeighbours(*link.object);
+    world.removeCollisionObject(link.object.get());
+  }
   link.objectInWorld = false;
 }
 
@@ -393,13 +399,18 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   auto& link = *body.m_link;
-  if (link.body && link.inWorld) world.removeRigidBody(link.body.get());
+  if (link.body && link.inWorld) {
+    WakeNeighbours(*link.body);
+    world.removeRigidBody(link.body.get());
+  }
   link.inWorld = false;
 }
 
 void PhysicsWorld::Impl::ApplyMass(Rigidbody& body) {
   auto& link = *body.m_link;
   btRigidBody& rb = *link.body;
+  // A mass set on a frozen body thaws it (it stays asleep until woken).
+  rb.setUserIndex2(rb.getUserIndex2() & ~(kObjectFrozen | kObjectWakeRequest));
   if (body.isKinematic()) {
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
   } else {
@@ -412,8 +423,41 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody& body) {
       shape->calculateLocalInertia(body.mass(), inertia);
     }
     rb.setMassProps(body.mass(), inertia);
+    link.localInertia = inertia;
   }
   rb.updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::Wake(Rigidbody& body) {
+  auto& link = *body.m_link;
+  if (!link.body) return;
+  if (IsFrozen(*link.body)) {
+    Thaw(*link.body, body.mass(), link.localInertia);
+  } else {
+    link.body->activate(true);
+  }
+}
+
+void PhysicsWorld::Impl::WakeNeighbours(btCollisionObject& object) {
+  if (!object.getBroadphaseHandle()) return;
+  struct Waker final : btBroadphaseAabbCallback {
+    Impl* impl = nullptr;
+    btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      btRigidBody* body = other == self ? nullptr : btRigidBody::upcast(other);
+      if (!body || body->isActive() || body->isKinematicObject() || !(body->getUserIndex2() & kObjectHasBody)) return true;
+      impl->Wake(*static_cast<Rigidbody*>(body->getUserPointer()));
+      return true;
+    }
+  } waker;
+  waker.impl = this;
+  waker.self = &object;
+  const btScalar reach = gContactBreakingThreshold;
+  const btVector3 grow(reach, reach, reach);
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  broadphase.aabbTest(lo - grow, hi + grow, waker);
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& body) {
@@ -423,7 +467,11 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& body) {
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (body.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   rb.setCollisionFlags(flags);
-  rb.setUserIndex2(kObjectHasBody);
+  rb.setUserIndex2(kObjectHasBody);  // not frozen any more: the mass is set again below
+  // Kinematic bodies are driven through their motion state; dynamic ones need none (Bullet would
+  // work out an interpolated transform for it after every step).
+  btMotionState* motion = body.isKinematic() ? &link.motion : nullptr;
+  if (rb.getMotionState() != motion) rb.setMotionState(motion);
   ApplyMass(body);
   if (body.useGravity()) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -533,6 +581,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& body) {
   if (!link.body) {
     btRigidBody::btRigidBodyConstructionInfo info(body.isKinematic() ? 0.0f : body.mass(), &link.motion, shape);
     link.body = std::make_unique<btRigidBody>(info);
+    link.body->setUserPointer(&body);
   } else {
     link.body->setCollisionShape(shape);
   }
@@ -625,7 +674,7 @@ void PhysicsWorld::Impl::Sync() {
     link.body->setWorldTransform(transform);
     if (!body->isKinematic()) link.body->setInterpolationWorldTransform(transform);
     world.updateSingleAabb(link.body.get());
-    link.body->activate(true);
+    Wake(*body);
   }
 }
 
@@ -656,26 +705,27 @@ void PhysicsWorld::Impl::Step(float seconds) {
   }
   gDeactivationTime = owner.m_settings.sleepTime;
   world.stepSimulation(seconds, 0, seconds);
-  if (owner.m_settings.settledIslandSleep) {
+  if (owner.m_settings.settledIslandSleep || owner.m_settings.freezeRestedBodies) {
     // Keep each body's rest state while the list of bodies changes.
-    std::vector<btRigidBody*> list;
-    std::vector<RestState> states;
-    std::vector<uint64_t> ids;
+    nextRestBodies.clear();
+    nextRestStates.clear();
+    nextRestIds.clear();
     size_t cursor = 0;
     for (Rigidbody* body : bodies) {
       auto& link = *body->m_link;
       if (!link.body || !link.inWorld || body->isKinematic()) continue;
       while (cursor < restIds.size() && restIds[cursor] < link.id) ++cursor;
-      list.push_back(link.body.get());
-      states.push_back(cursor < restIds.size() && restIds[cursor] == link.id ? restStates[cursor] : RestState{});
-      ids.push_back(link.id);
+      nextRestBodies.push_back({link.body.get(), body->mass(), link.localInertia});
+      nextRestStates.push_back(cursor < restIds.size() && restIds[cursor] == link.id ? restStates[cursor] : RestState{});
+      nextRestIds.push_back(link.id);
     }
     // Registration order is id order, so the merge above stays linear.
-    SleepSettledIslands(list, states, owner.m_settings, seconds);
-    restBodies.swap(list);
-    restStates.swap(states);
-    restIds.swap(ids);
+    SleepSettledIslands(nextRestBodies, nextRestStates, dispatcher, owner.m_settings, seconds);
+    restBodies.swap(nextRestBodies);
+    restStates.swap(nextRestStates);
+    restIds.swap(nextRestIds);
   }
+  world.restBodies = owner.m_settings.freezeRestedBodies ? &restBodies : nullptr;
   WriteBack();
   ReportContacts();
 }

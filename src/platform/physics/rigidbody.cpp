@@ -82,7 +82,7 @@ void Rigidbody::SetMass(float mass) {
   m_mass = mass;
   if (HasBody()) {
     m_link->world->m_impl->ApplyMass(*this);
-    m_link->body->activate(true);
+    m_link->world->m_impl->Wake(*this);
   }
 }
 
@@ -134,8 +134,8 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     return;
   }
   if (m_isKinematic) return;
+  m_link->world->m_impl->Wake(*this);
   m_link->body->setLinearVelocity(ToBt(velocity) * m_link->body->getLinearFactor());
-  m_link->body->activate(true);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -148,8 +148,8 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
     return;
   }
   if (m_isKinematic) return;
+  m_link->world->m_impl->Wake(*this);
   m_link->body->setAngularVelocity(ToBt(velocity) * m_link->body->getAngularFactor());
-  m_link->body->activate(true);
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
@@ -167,8 +167,8 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
 
 void Rigidbody::ApplyCentral(const glm::vec3& force, ForceMode mode) {
   if (!HasBody() || m_isKinematic) return;
+  m_link->world->m_impl->Wake(*this);
   btRigidBody& rb = *m_link->body;
-  rb.activate(true);
   switch (mode) {
     case ForceMode::Force: rb.applyCentralForce(ToBt(force)); break;
     case ForceMode::Acceleration: rb.applyCentralForce(ToBt(force) * m_mass); break;
@@ -179,8 +179,8 @@ void Rigidbody::ApplyCentral(const glm::vec3& force, ForceMode mode) {
 
 void Rigidbody::ApplyAt(const glm::vec3& force, const glm::vec3& relative, ForceMode mode) {
   if (!HasBody() || m_isKinematic) return;
+  m_link->world->m_impl->Wake(*this);
   btRigidBody& rb = *m_link->body;
-  rb.activate(true);
   switch (mode) {
     case ForceMode::Force: rb.applyForce(ToBt(force), ToBt(relative)); break;
     case ForceMode::Acceleration: rb.applyForce(ToBt(force) * m_mass, ToBt(relative)); break;
@@ -200,8 +200,8 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   if (!HasBody() || m_isKinematic) return;
+  m_link->world->m_impl->Wake(*this);
   btRigidBody& rb = *m_link->body;
-  rb.activate(true);
   switch (mode) {
     case ForceMode::Force: rb.applyTorque(ToBt(torque)); break;
     case ForceMode::Acceleration: rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * ToBt(torque)); break;
@@ -229,11 +229,11 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
 bool Rigidbody::IsSleeping() const { return HasBody() && !m_link->body->isActive(); }
 
 void Rigidbody::WakeUp() {
-  if (HasBody()) m_link->body->activate(true);
+  if (HasBody()) m_link->world->m_impl->Wake(*this);
 }
 
 void Rigidbody::Sleep() {
-  if (!HasBody() || m_isKinematic) return;
+  if (!HasBody() || m_isKinematic || IsFrozen(*m_link->body)) return;
   m_link->body->setLinearVelocity(btVector3(0, 0, 0));
   m_link->body->setAngularVelocity(btVector3(0, 0, 0));
   m_link->body->setActivationState(ISLAND_SLEEPING);

@@ -35,8 +35,8 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration configuration{physics_detail::CollisionPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  physics_detail::ContactSolver solver;
+  physics_detail::SimulationWorld world{&dispatcher, &broadphase, &solver, &configuration};
   physics_detail::LayerFilter filter;
 
   std::vector<Collider*> colliders;  // registration order
@@ -45,9 +45,13 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> dirtyBodies;
   uint64_t nextId = 1;
   std::vector<physics_detail::PairRecord> pairs;  // touching after the last step, by key
-  std::vector<btRigidBody*> restBodies;            // dynamic bodies, for settled-island sleeping
+  std::vector<physics_detail::RestBody> restBodies;  // dynamic bodies, for settled-island sleeping
   std::vector<physics_detail::RestState> restStates;
-  std::vector<uint64_t> restIds;                   // body ids of restStates, to keep them across steps
+  std::vector<uint64_t> restIds;                     // body ids of restStates, to keep them across steps
+  // Scratch lists of the next step's rest bookkeeping (kept to spare allocations).
+  std::vector<physics_detail::RestBody> nextRestBodies;
+  std::vector<physics_detail::RestState> nextRestStates;
+  std::vector<uint64_t> nextRestIds;
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);
@@ -72,6 +76,11 @@ struct PhysicsWorld::Impl {
   void AddBody(Rigidbody& body);
   void ApplyBodySettings(Rigidbody& body);
   void ApplyMass(Rigidbody& body);
+  // Wakes a dynamic body (thawing it when frozen).
+  void Wake(Rigidbody& body);
+  // Wakes the sleeping and frozen bodies whose bounds touch the object's (it is about to leave the
+  // world or change: what it held up must not stay in the air).
+  void WakeNeighbours(btCollisionObject& object);
   Rigidbody* FindBodyFor(const Collider& collider) const;
   int GroupOf(int layer) const;
   int MaskOf(int layer) const;
