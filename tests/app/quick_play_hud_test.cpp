@@ -8,9 +8,11 @@
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/flow/game_manager.h"
+#include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
 #include "platform/device/data_folder.h"
 #include "platform/scene/headless_driver.h"
+#include "platform/canvas/text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,15 @@ TEST_F(QuickPlayHudTest, PlayStartsTheLevelAndNextBuildsTheFollowingAttempt) {
   ASSERT_TRUE(driver->RunUntil([&] { return hud().phase() == QuickPlayHud::Phase::Menu; }, 120));
   EXPECT_FALSE(lost) << "the lost attempt's level is gone";
   EXPECT_NE(game().level(), nullptr) << "a new attempt is a new level object";
+}
+
+TEST_F(QuickPlayHudTest, FrameRateFollowsThePlayersSetting) {
+  ASSERT_TRUE(hud().m_fpsText);
+  EXPECT_FALSE(hud().m_fpsText->node().activeSelf()) << "off for a new player";
+  GameplayServices::Datas().SetIsFPSCounterVisible(true);
+  EXPECT_TRUE(hud().m_fpsText->node().activeSelf());
+  driver->RunFrames(40);
+  EXPECT_EQ(hud().m_fpsText->text(), "60 FPS") << "headless frames are exactly 1/60 s";
 }
 
 }  // namespace

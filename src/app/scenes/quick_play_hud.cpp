@@ -11,6 +11,7 @@
 #include "platform/canvas/selectable.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 
 #include <fmt/format.h>
 
@@ -85,6 +86,10 @@ QuickPlayHud* QuickPlayHud::Create(engine::Scene& scene) {
   hud->m_buttonText = Label(*buttonLabel, "", 96.0f, kWhite);
   hud->m_button = pressable;
 
+  engine::Node* fps = CreateUiNode(*root, "FrameRate", {0.0f, 1.0f}, {0.0f, 1.0f}, {130.0f, -50.0f}, {220.0f, 60.0f});
+  hud->m_fpsText = Label(*fps, "", 40.0f, kWhite);
+  hud->RefreshFpsVisibility();
+
   hud->SetPhase(GameManager::levelLoaded ? Phase::Menu : Phase::Loading);
   return hud;
 }
@@ -95,6 +100,22 @@ void QuickPlayHud::Awake() {
   m_subscriptions += GameManager::onRevive.Subscribe([this] { SetPhase(Phase::InGame); });
   m_subscriptions += GameManager::onLevelEnd.Subscribe([this](bool won) { SetPhase(won ? Phase::Won : Phase::Lost); });
   m_subscriptions += BombManager::onBombStockChange.Subscribe([this](int stock, int) { RefreshBombs(stock); });
+  m_subscriptions += GameDatas::onFPSCounterVisibilityUpdated.Subscribe([this] { RefreshFpsVisibility(); });
+}
+
+void QuickPlayHud::RefreshFpsVisibility() {
+  const bool visible = GameplayServices::Get().datas && GameplayServices::Datas().isFPSCounterVisible();
+  if (m_fpsText) m_fpsText->node().SetActive(visible);
+}
+
+void QuickPlayHud::Update() {
+  // Frames per second of real time, refreshed twice a second.
+  m_fpsElapsed += engine::Time::Get().unscaledDeltaTime;
+  ++m_fpsFrames;
+  if (m_fpsElapsed < 0.5f) return;
+  if (m_fpsText) m_fpsText->SetText(fmt::format("{:.0f} FPS", static_cast<float>(m_fpsFrames) / m_fpsElapsed));
+  m_fpsElapsed = 0.0f;
+  m_fpsFrames = 0;
 }
 
 void QuickPlayHud::PressMainButton() {

@@ -1,6 +1,7 @@
 // The play screen of the desktop build until the menu and HUD screens are built: the level name
 // and bomb stock at the top, one large button at the bottom (PLAY in the menu, BOOM in game,
-// NEXT or RETRY once the level is decided) and a banner with the outcome. It drives the game
+// NEXT or RETRY once the level is decided), a banner with the outcome, and the frame rate in a
+// corner while the player's frame-rate setting is on. It drives the game
 // manager exactly as those screens will: StartGame, the bomb manager's ExplodeAllBombs, then
 // SetTargetLevelAndLoadLevel for the next attempt.
 #pragma once
@@ -34,16 +35,22 @@ class QuickPlayHud : public engine::ComponentBase<QuickPlayHud> {
   engine::Ref<engine::ui::Text> m_buttonText;
   engine::Ref<engine::ui::Button> m_button;
   engine::Ref<engine::Node> m_banner;
+  engine::Ref<engine::ui::Text> m_fpsText;  // shown while the player's frame-rate setting is on
 
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override { m_subscriptions.Clear(); }
 
  private:
   void SetPhase(Phase phase);
   void RefreshBombs(int stock);
 
+  void RefreshFpsVisibility();
+
   Phase m_phase = Phase::Loading;
+  float m_fpsElapsed = 0.0f;
+  int m_fpsFrames = 0;
   engine::SubscriptionBag m_subscriptions;
 };
 
