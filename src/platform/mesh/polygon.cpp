@@ -151,21 +151,40 @@ bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>&
   };
   thread_local std::vector<char> dent;
   dent.resize(n);
-  size_t reflexCount = 0, concaveCount = 0;
+  // The reflex (or flat) corners still in the ring, in no order: only they can lie inside an ear.
+  constexpr size_t kOut = std::numeric_limits<size_t>::max();
+  thread_local std::vector<size_t> reflexList, reflexSlot;
+  reflexList.clear();
+  reflexSlot.assign(n, kOut);
+  auto setReflex = [&](size_t i, bool now) {
+    reflex[i] = now;
+    if (now && reflexSlot[i] == kOut) {
+      reflexSlot[i] = reflexList.size();
+      reflexList.push_back(i);
+    } else if (!now && reflexSlot[i] != kOut) {
+      const size_t last = reflexList.back();
+      reflexList[reflexSlot[i]] = last;
+      reflexSlot[last] = reflexSlot[i];
+      reflexList.pop_back();
+      reflexSlot[i] = kOut;
+    }
+  };
+  size_t concaveCount = 0;
   for (size_t i = 0; i < n; ++i) {
-    reflex[i] = !convex(i);
-    reflexCount += reflex[i] ? 1 : 0;
+    setReflex(i, !convex(i));
     dent[i] = concave(i);
     concaveCount += dent[i] ? 1 : 0;
   }
   auto isEar = [&](size_t i) {
     if (reflex[i]) return false;
-    if (reflexCount == 0 || concaveCount == 0) return true;
+    if (reflexList.empty() || concaveCount == 0) return true;
     const size_t p = prev[i], q = next[i];
     const glm::dvec2 &A = at(p), &B = at(i), &C = at(q);
-    for (size_t j = next[q]; j != p; j = next[j]) {
-      if (!reflex[j]) continue;  // only reflex (or flat) corners can lie inside an ear
+    const glm::dvec2 lo = glm::min(A, glm::min(B, C)), hi = glm::max(A, glm::max(B, C));
+    for (size_t j : reflexList) {
+      if (j == p || j == q) continue;  // (i itself is convex)
       const glm::dvec2& R = at(j);
+      if (R.x < lo.x || R.y < lo.y || R.x > hi.x || R.y > hi.y) continue;  // outside the ear's box
       if (R == A || R == B || R == C) continue;
       if (Cross(A, B, R) >= 0 && Cross(B, C, R) >= 0 && Cross(C, A, R) >= 0) return false;
     }
@@ -176,14 +195,11 @@ bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>&
     triangles.insert(triangles.end(), {ring[p], ring[i], ring[q]});
     next[p] = q;
     prev[q] = p;
-    if (reflex[i]) --reflexCount;
+    setReflex(i, false);  // out of the ring
     if (dent[i]) --concaveCount;
     for (size_t k : {p, q}) {
       const bool now = !convex(k);
-      if (now != static_cast<bool>(reflex[k])) {
-        reflexCount = now ? reflexCount + 1 : reflexCount - 1;
-        reflex[k] = now;
-      }
+      if (now != static_cast<bool>(reflex[k])) setReflex(k, now);
       const bool dented = concave(k);
       if (dented != static_cast<bool>(dent[k])) {
         concaveCount = dented ? concaveCount + 1 : concaveCount - 1;
