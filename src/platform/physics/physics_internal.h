@@ -64,7 +64,7 @@ struct ColliderLink {
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
   // Whether the nodes involved carry contact handlers, cached by their component counts.
-  uint64_t handlerScanKey = ~uint64_t{0};  // ContactHandler::generation() at the last look
+  size_t handlerScanKey = ~size_t{0};
   const Node* handlerScanBody = nullptr;
   bool hasHandlers = false;
 };
@@ -107,7 +107,9 @@ struct RestState {
   btVector3 restOrigin{0, 0, 0};
   btQuaternion restRotation = btQuaternion::getIdentity();
   float still = 0.0f;  // seconds since then
-  bool restlessNeighbour = false;  // touched an awake body not rested in place for a sleep time
+  // Normal impulse per step the body took from awake dynamic bodies (last step; and when it froze).
+  float load = 0.0f, frozenLoad = 0.0f;
+  bool restlessNeighbour = false;  // touched an awake body that has not rested (last step)
 };
 
 // A dynamic body in the world, with the mass and local inertia it has when not frozen.
@@ -151,10 +153,6 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
-  // Contacts only (no joints, no shuffled or interleaved order): the rows inline, in Bullet's order.
-  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };
 
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.

@@ -26,12 +26,11 @@ struct PhysicsSettings {
   // in ten of its bodies have been slow for `sleepTime` and the rest only jitter (within three
   // times the thresholds).
   bool settledIslandSleep = true;
-  // A body that has rested in place for `sleepTime`, among neighbours that have too, is frozen:
-  // asleep and immovable, so that the settled part of a pile stops costing while other bodies
-  // still move (Bullet would keep the whole pile awake, as one island). A frozen body thaws when
-  // a body touching it moves faster than its linear sleep threshold at the contact (before that
-  // step is solved), when a kinematic body touching it moves, when a body it touches leaves the
-  // world, and when the program wakes or pushes it.
+  // A body that has rested for `sleepTime` is frozen: asleep and immovable, so that the settled
+  // part of a pile stops costing while other bodies still move (Bullet would keep the whole pile
+  // awake, as one island). A frozen body thaws when a body touching it moves faster than its
+  // linear sleep threshold at the contact, when a kinematic body touching it moves, when a body it
+  // touches leaves the world, and when the program wakes or pushes it.
   bool freezeRestedBodies = true;
   // Box-box pairs that rest against each other carry their contact points along instead of
   // clipping the boxes afresh every step (about a seventh off a standing wall's step). Off: a

@@ -52,12 +52,16 @@ bool AwakeDynamic(const btCollisionObject* object) {
   return object->isActive() && !object->isStaticOrKinematicObject() && !IsFrozen(*object);
 }
 
-// Notes which bodies touch a restless one (awake, and not rested in place for a whole sleep time:
-// those must not freeze, they may be carrying or pushing it), and asks for the thaw of frozen
-// bodies that something moving hits (see Hits).
+// Adds up each body's load from awake dynamic bodies, notes which bodies touch one that has not
+// rested (those must not freeze: they may be carrying or pushing it), and asks for the thaw of frozen bodies that
+// something moving touches: a kinematic body that is awake, or an awake dynamic one whose material
+// at a contact point goes faster than the frozen body's linear sleep threshold.
 void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodies, std::vector<RestState>& states,
                     const PhysicsSettings& settings) {
-  for (RestState& state : states) state.restlessNeighbour = false;
+  for (RestState& state : states) {
+    state.load = 0.0f;
+    state.restlessNeighbour = false;
+  }
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -69,10 +73,13 @@ void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodie
       const btCollisionObject* theirs = objects[1 - side];
       const int index = ListIndex(mine, bodies);
       if (index < 0) continue;
-      // -1: awake and dynamic but not listed (not seen by the policy yet), -2: not awake and dynamic.
-      const int other = AwakeDynamic(theirs) ? ListIndex(theirs, bodies) : -2;
-      const bool settled = other >= 0 && states[other].rested >= settings.sleepTime && states[other].still >= settings.sleepTime;
-      if (other == -1 || (other >= 0 && !settled)) states[index].restlessNeighbour = true;
+      if (AwakeDynamic(theirs)) {
+        float load = 0.0f;
+        for (int p = 0; p < count; ++p) load += manifold->getContactPoint(p).getAppliedImpulse();
+        states[index].load += load;
+        const int other = ListIndex(theirs, bodies);
+        if (other < 0 || states[other].rested < settings.sleepTime) states[index].restlessNeighbour = true;
+      }
       if (IsFrozen(*mine) && Hits(*manifold, side, *bodies[index].body)) {
         bodies[index].body->setUserIndex2(mine->getUserIndex2() | kObjectWakeRequest);
       }
@@ -131,6 +138,9 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i].body->setUserIndex3(static_cast<int>(i));
     GatherContacts(dispatcher, bodies, states, settings);
   }
+  // A frozen body holds up what rests on it; once that weighs clearly more than when it froze
+  // (one more of its own weight), something is giving way onto it: it thaws and may give way too.
+  const float weight = settings.gravity.length() * seconds;
   // Island tags are the union-find roots of this step; -1 for bodies outside any island.
   std::vector<std::pair<int, size_t>> byIsland;
   byIsland.reserve(bodies.size());
@@ -138,6 +148,7 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     btRigidBody* body = bodies[i].body;
     RestState& state = states[i];
     if (IsFrozen(*body)) {
+      if (state.load > state.frozenLoad + bodies[i].mass * weight) body->setUserIndex2(body->getUserIndex2() | kObjectWakeRequest);
       if (!(body->getUserIndex2() & kObjectWakeRequest)) {
         state.asleep = true;
         continue;
@@ -196,6 +207,7 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
       const bool stayed = hasRested && state.still >= settings.sleepTime;
       if (freeze && stayed && !state.restlessNeighbour) {
         Freeze(*body);
+        state.frozenLoad = state.load;
         state.asleep = true;
         continue;
       }

@@ -40,14 +40,14 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0x07d28952edecc4edull;
+  constexpr uint64_t kExpected = 0x5a3ac403d3a76084ull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
 TEST(Determinism, TheBareWorldRepeatsBitForBit) {
   const uint64_t first = SimulateBareWall();
   EXPECT_EQ(first, SimulateBareWall());
-  constexpr uint64_t kExpected = 0xfee288d1ba3c0c45ull;
+  constexpr uint64_t kExpected = 0x32299448293aa20cull;
   EXPECT_EQ(first, kExpected) << "bare wall hash is 0x" << std::hex << first;
 }
 
