@@ -8,7 +8,9 @@
 //
 // Each step: pending shape changes are built, node transforms are pushed to kinematic bodies and
 // static colliders (and to dynamic bodies whose node the program moved), Bullet steps once by the
-// fixed step, dynamic bodies write their nodes, then contacts are reported (contact_handler.h).
+// fixed step, dynamic bodies write their nodes, rested bodies freeze or sleep (physics_settings.h),
+// then contacts are reported (contact_handler.h). A body or collider that leaves the world wakes
+// the sleeping bodies that touched it.
 // Same scene built the same way, same inputs: the same transforms, bit for bit.
 // Queries see the scene as it is at the call (node moves included). Main thread only.
 #pragma once

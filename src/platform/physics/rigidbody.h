@@ -72,7 +72,9 @@ class Rigidbody final : public ComponentBase<Rigidbody> {
   void AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier = 0.0f,
                          ForceMode mode = ForceMode::Force);
 
-  // --- sleeping
+  // --- sleeping (a body that rested in place may also be frozen: immovable until something moving
+  // touches it, its support leaves the world or it is woken or pushed; see PhysicsSettings; it
+  // reads as sleeping)
   bool IsSleeping() const;
   void WakeUp();
   void Sleep();
