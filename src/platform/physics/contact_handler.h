@@ -13,11 +13,20 @@
 
 #include "platform/physics/physics_types.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace engine {
 
 class ContactHandler {
  public:
-  virtual ~ContactHandler() = default;
+  ContactHandler() { Made(); }
+  ContactHandler(const ContactHandler&) { Made(); }
+  ContactHandler& operator=(const ContactHandler&) = default;
+  virtual ~ContactHandler() {
+    --s_live;
+    ++s_generation;
+  }
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
@@ -25,6 +34,19 @@ class ContactHandler {
   virtual void OnTriggerStay(Collider&) {}
   // `other` is nullptr when it was destroyed.
   virtual void OnTriggerExit(Collider* /*other*/) {}
+
+  // Handlers alive, and a count of their makings and destructions (the physics world looks for
+  // listeners again only when it moved, and skips contact reports while there are none).
+  static size_t liveCount() { return s_live; }
+  static uint64_t generation() { return s_generation; }
+
+ private:
+  static void Made() {
+    ++s_live;
+    ++s_generation;
+  }
+  static inline size_t s_live = 0;
+  static inline uint64_t s_generation = 0;
 };
 
 }  // namespace engine

@@ -63,7 +63,7 @@ inline void Apply(btVector3& linear, btVector3& angular, const btVector3& direct
 
 // The bounds of the row's accumulated impulse are [lower, upper]; `Upper` false: no upper bound.
 template <bool Upper>
-btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   float d1, d2;
   RowVelocity(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, b.m_deltaLinearVelocity, b.m_deltaAngularVelocity, d1, d2);
   float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
@@ -117,16 +117,56 @@ ContactSolver::ContactSolver() {
   m_tmpSolverBodyPool.reserve(2048);
 }
 
+namespace {
+// For Bullet's own calls (the split impulse passes, and any solve not handled below).
+template <bool Upper>
+btScalar SolveRowOutOfLine(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return SolveRow<Upper>(a, b, c);
+}
+}  // namespace
+
 btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
   const btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   // Bullet picks its own rows again whenever the solver mode changes; ours go on after that.
-  m_resolveSingleConstraintRowGeneric = &SolveRow<true>;
-  m_resolveSingleConstraintRowLowerLimit = &SolveRow<false>;
+  m_resolveSingleConstraintRowGeneric = &SolveRowOutOfLine<true>;
+  m_resolveSingleConstraintRowLowerLimit = &SolveRowOutOfLine<false>;
   m_resolveSplitPenetrationImpulse = &SolvePenetration;
   return result;
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                             btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                             int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  constexpr int kOtherOrders = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if ((info.m_solverMode & kOtherOrders) || numConstraints > 0 || m_tmpSolverNonContactConstraintPool.size() > 0 ||
+      m_tmpSolverContactRollingFrictionConstraintPool.size() > 0) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, numConstraints, info, debugDrawer);
+  }
+  btScalar residual = 0.0f;
+  if (iteration >= info.m_numIterations) return residual;
+  btSolverBody* pool = m_tmpSolverBodyPool.size() > 0 ? &m_tmpSolverBodyPool[0] : nullptr;
+  // All contact rows, then all friction rows, each friction row bounded by its contact's impulse.
+  const int contacts = m_tmpSolverContactConstraintPool.size();
+  for (int j = 0; j < contacts; ++j) {
+    const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+    const btScalar r = SolveRow<false>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+    residual = btMax(residual, r * r);
+  }
+  const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+  for (int j = 0; j < frictions; ++j) {
+    btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+    const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+    if (!(total > btScalar(0))) continue;
+    c.m_lowerLimit = -(c.m_friction * total);
+    c.m_upperLimit = c.m_friction * total;
+    const btScalar r = SolveRow<true>(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+    residual = btMax(residual, r * r);
+  }
+  return residual;
 }
 
 }  // namespace engine::physics_detail

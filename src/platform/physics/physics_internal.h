@@ -64,7 +64,7 @@ struct ColliderLink {
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
   // Whether the nodes involved carry contact handlers, cached by their component counts.
-  size_t handlerScanKey = ~size_t{0};
+  uint64_t handlerScanKey = ~uint64_t{0};  // ContactHandler::generation() at the last look
   const Node* handlerScanBody = nullptr;
   bool hasHandlers = false;
 };
@@ -153,6 +153,10 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  // Contacts only (no joints, no shuffled or interleaved order): the rows inline, in Bullet's order.
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };
 
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.

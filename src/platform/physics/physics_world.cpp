@@ -736,8 +736,8 @@ bool PhysicsWorld::Impl::HasHandlers(Collider& collider) {
   auto& link = *collider.m_link;
   Node* node = collider.nodePtr();
   Node* bodyNode = link.body ? link.body->nodePtr() : nullptr;
-  // Component lists only grow or shrink: their sizes (and which body) tell when to look again.
-  const size_t key = node->components().size() | (bodyNode ? (bodyNode->components().size() + 1) << 24 : 0);
+  // Look again when a handler was made or destroyed anywhere, or the collider moved to another body.
+  const uint64_t key = ContactHandler::generation();
   if (key != link.handlerScanKey || bodyNode != link.handlerScanBody) {
     link.handlerScanKey = key;
     link.handlerScanBody = bodyNode;
@@ -782,6 +782,11 @@ void CallHandlers(Node* node, Call&& call) {
 
 void PhysicsWorld::Impl::ReportContacts() {
   using physics_detail::PairRecord;
+  // Nobody listens: nothing to look for (and nobody to tell that past pairs ended).
+  if (ContactHandler::liveCount() == 0) {
+    pairs.clear();
+    return;
+  }
   std::vector<PairRecord> current;
   const float reach = owner.m_settings.contactOffset;
   const int manifolds = dispatcher.getNumManifolds();

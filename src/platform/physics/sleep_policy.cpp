@@ -139,7 +139,8 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     GatherContacts(dispatcher, bodies, states, settings);
   }
   // A frozen body holds up what rests on it; once that weighs clearly more than when it froze
-  // (one more of its own weight), something is giving way onto it: it thaws and may give way too.
+  // (one more of its own weight), something may be giving way onto it: it thaws for a step, keeping
+  // its rest, and freezes again at once unless it gives way too.
   const float weight = settings.gravity.length() * seconds;
   // Island tags are the union-find roots of this step; -1 for bodies outside any island.
   std::vector<std::pair<int, size_t>> byIsland;
@@ -148,13 +149,18 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     btRigidBody* body = bodies[i].body;
     RestState& state = states[i];
     if (IsFrozen(*body)) {
-      if (state.load > state.frozenLoad + bodies[i].mass * weight) body->setUserIndex2(body->getUserIndex2() | kObjectWakeRequest);
-      if (!(body->getUserIndex2() & kObjectWakeRequest)) {
+      const bool hit = (body->getUserIndex2() & kObjectWakeRequest) != 0;
+      const bool loaded = state.load > state.frozenLoad + bodies[i].mass * weight;
+      if (!hit && !loaded) {
         state.asleep = true;
         continue;
       }
       Thaw(*body, bodies[i].mass, bodies[i].inertia);
-      state = {};
+      if (hit) {
+        state = {};
+      } else {
+        state.asleep = false;  // keeps its rest record
+      }
       continue;  // awake from the next step on
     }
     const int activation = body->getActivationState();
