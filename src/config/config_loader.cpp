@@ -7,6 +7,8 @@
 #include "config/record_fields.h"
 #include "platform/device/atomic_file.h"
 
+#include "platform/util/type_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,6 +24,10 @@
 namespace Tolvek {
 
 namespace {
+
+using engine::IsOptional;
+using engine::IsSharedPtr;
+using engine::IsVector;
 
 using nlohmann::json;
 
@@ -153,19 +159,6 @@ class ObjectReader {
 
 template <class T>
 concept Record = requires(ObjectReader& reader, T& record) { VisitFields(reader, record); };
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 template <Record T>
 void ReadRecord(Context& ctx, const json& value, const std::string& path, T& record) {

@@ -7,6 +7,8 @@
 #include "platform/nrbf/writer.h"
 
 #include <fmt/format.h>
+#include "platform/util/type_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -16,6 +18,9 @@
 
 namespace Tolvek {
 namespace {
+
+using engine::IsOptional;
+using engine::IsVector;
 
 using json::Node;
 using Kind = json::Node::Kind;
@@ -85,16 +90,6 @@ template <class T>
 struct IsDictionary : std::false_type {};
 template <class K, class V, RecordName N>
 struct IsDictionary<SerializableDictionary<K, V, N>> : std::true_type {};
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class T>
 constexpr bool kIsRecord = std::is_same_v<T, SavedDatas> || std::is_same_v<T, UnlockableContentData> ||
