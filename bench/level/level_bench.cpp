@@ -4,7 +4,7 @@
 //   BM_LevelCollapse/<scene>/<settings>: the level is played with its stored solution (LevelLab:
 //     the main scene's gameplay, the game manager, the bombs, the height goal); from the moment
 //     the building's physics is switched on, 10 s of game time (600 steps at 60 Hz) are timed.
-//     Then the bodies as they were at that moment (pieces, cut pieces as boxes of their bounds,
+//     Then the bodies as they were at that moment (pieces, cut pieces as their convex hulls,
 //     loose cubes, the ground) are stepped 600 times in engine::BareWorld.
 //     scene: 0 = level_15 (the largest), 1 = level_12, 2 = level_05.
 //     settings: 0 = the tuned settings the game ships, 1 = Bullet's defaults.
@@ -79,8 +79,8 @@ struct StepTimer {
   std::vector<double> steps;
 };
 
-// The body of a node as the bare world knows it: boxes (a cut piece as the box of its hull's
-// bounds, which is exact for the cut pieces of boxes), spheres; mass 0 for static colliders.
+// The body of a node as the bare world knows it: boxes, spheres, convex hulls (cut pieces); mass
+// 0 for static colliders.
 bool ToBareBody(const engine::Collider& collider, engine::BareBody& body) {
   const engine::Node& node = collider.node();
   const glm::vec3 scale = node.lossyScale();
@@ -90,11 +90,18 @@ bool ToBareBody(const engine::Collider& collider, engine::BareBody& body) {
     body.halfExtents = box->size() * scale * 0.5f;
     centre = box->center();
   } else if (const auto* mesh = dynamic_cast<const engine::MeshCollider*>(&collider)) {
-    if (!mesh->sharedMesh() || mesh->sharedMesh()->positions.empty()) return false;
-    const auto bounds = engine::mesh::ComputeBounds(mesh->sharedMesh()->positions);
-    body.shape = engine::BareBody::Shape::Box;
-    body.halfExtents = (bounds.max - bounds.min) * scale * 0.5f;
-    centre = (bounds.min + bounds.max) * 0.5f;
+    const std::vector<glm::vec3>& corners = mesh->hullVertices();
+    if (corners.size() < 4) return false;
+    // The same hull around the same centre of mass (corners are in the node's frame, scaled).
+    glm::vec3 mass{0.0f};
+    if (const engine::Rigidbody* rb = collider.attachedRigidbody()) {
+      mass = glm::inverse(node.rotation()) * (rb->worldCenterOfMass() - node.position());
+    } else {
+      for (const auto& corner : corners) mass += corner / static_cast<float>(corners.size());
+    }
+    body.shape = engine::BareBody::Shape::Hull;
+    for (const auto& corner : corners) body.hullPoints.push_back(corner - mass);
+    body.position = node.position() + node.rotation() * mass;
   } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
     body.shape = engine::BareBody::Shape::Sphere;
     body.radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
@@ -102,7 +109,7 @@ bool ToBareBody(const engine::Collider& collider, engine::BareBody& body) {
   } else {
     return false;
   }
-  body.position = node.TransformPoint(centre);
+  if (body.shape != engine::BareBody::Shape::Hull) body.position = node.TransformPoint(centre);
   body.rotation = node.rotation();
   body.friction = collider.material().friction;
   body.name = node.name();

@@ -1,5 +1,7 @@
 #include "platform/physics/bare_world.h"
 
+#include "platform/mesh/convex_hull.h"
+#include "platform/mesh/mesh.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -74,6 +76,8 @@ BareWorld::BareWorld(const PhysicsSettings& settings, const std::vector<BareBody
     std::unique_ptr<btCollisionShape> shape;
     if (item.shape == BareBody::Shape::Sphere) {
       shape = std::make_unique<btSphereShape>(item.radius);
+    } else if (item.shape == BareBody::Shape::Hull) {
+      shape = MakeHullShape(item.hullPoints, settings.collisionMargin);
     } else {
       auto box = std::make_unique<btBoxShape>(ToBt(item.halfExtents));
       box->setMargin(std::min(settings.collisionMargin, 0.2f * std::min({item.halfExtents.x, item.halfExtents.y, item.halfExtents.z})));
@@ -186,6 +190,12 @@ std::vector<Node*> BuildBodies(Scene& scene, const std::vector<BareBody>& bodies
     Collider* collider = nullptr;
     if (item.shape == BareBody::Shape::Sphere) {
       collider = node->AddComponent<SphereCollider>(item.radius);
+    } else if (item.shape == BareBody::Shape::Hull) {
+      const mesh::ConvexHull hull = mesh::ComputeConvexHull(item.hullPoints);
+      auto shape = std::make_shared<mesh::Mesh>();
+      shape->positions = hull.vertices;
+      shape->submeshes.push_back(hull.triangles);
+      collider = node->AddComponent<MeshCollider>(std::move(shape));
     } else {
       collider = node->AddComponent<BoxCollider>(item.halfExtents * 2.0f);
     }

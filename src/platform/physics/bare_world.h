@@ -25,10 +25,13 @@ class Node;
 class Scene;
 
 struct BareBody {
-  enum class Shape { Box, Sphere };
+  enum class Shape { Box, Sphere, Hull };
   Shape shape = Shape::Box;
   glm::vec3 halfExtents{0.5f};  // boxes
   float radius = 0.5f;          // spheres
+  // Hulls: the corners around the centre of mass, which is `position` (built as a convex mesh
+  // collider's shape is, with the settings' margin).
+  std::vector<glm::vec3> hullPoints;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float mass = 1.0f;            // 0: static

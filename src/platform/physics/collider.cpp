@@ -44,6 +44,21 @@ float MaxComponent(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
 
 }  // namespace
 
+namespace physics_detail {
+
+std::unique_ptr<btConvexHullShape> MakeHullShape(const std::vector<glm::vec3>& centred, float margin) {
+  auto shape = std::make_unique<btConvexHullShape>();
+  float applied = 0.0f;
+  const mesh::ConvexHull shrunk = margin > 0 ? mesh::ComputeConvexHull(centred, margin, &applied) : mesh::ConvexHull{};
+  const bool useShrunk = applied > 1e-5f && shrunk.vertices.size() >= 4;
+  for (const auto& v : useShrunk ? shrunk.vertices : centred) shape->addPoint(ToBt(v), false);
+  shape->setMargin(useShrunk ? applied : 1e-3f);
+  shape->recalcLocalAabb();
+  return shape;
+}
+
+}  // namespace physics_detail
+
 // --- base
 
 Collider::Collider() : m_link(std::make_unique<ColliderLink>()) {}
@@ -327,20 +342,17 @@ void MeshCollider::BuildShape(const glm::vec3& scale, float margin, bool onBody,
     log::Warning("Mesh collider on '{}' is not convex but moves with a body; it collides as its convex hull", node().name());
   }
   const Hull& hull = HullFor(scale);
-  auto shape = std::make_unique<btConvexHullShape>();
+  std::unique_ptr<btConvexHullShape> shape;
   if (hull.volume > 0.0) {
     std::vector<glm::vec3> centred;
     centred.reserve(hull.vertices.size());
     for (const auto& v : hull.vertices) centred.push_back(v - hull.centroid);
-    float applied = 0.0f;
-    const mesh::ConvexHull shrunk = margin > 0 ? mesh::ComputeConvexHull(centred, margin, &applied) : mesh::ConvexHull{};
-    const bool useShrunk = applied > 1e-5f && shrunk.vertices.size() >= 4;
-    for (const auto& v : useShrunk ? shrunk.vertices : centred) shape->addPoint(ToBt(v), false);
-    shape->setMargin(useShrunk ? applied : 1e-3f);
+    shape = MakeHullShape(centred, margin);
     out.centroid = hull.centroid;
     out.volume = hull.volume;
   } else {
     // Flat or empty: the points themselves, thinly rounded.
+    shape = std::make_unique<btConvexHullShape>();
     glm::vec3 mean(0.0f);
     for (const auto& v : hull.vertices) mean += v;
     if (!hull.vertices.empty()) mean /= static_cast<float>(hull.vertices.size());

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
@@ -158,6 +159,10 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };
+
+// The shape of a solid convex hull whose corners are given around its centroid: the hull shrunk
+// by `margin` and rounded by it again, so that its size stays true (mesh colliders, bare worlds).
+std::unique_ptr<btConvexHullShape> MakeHullShape(const std::vector<glm::vec3>& centred, float margin);
 
 // Collider from a hit: a compound's child by index, otherwise the object's own shape.
 Collider* ResolveCollider(const btCollisionObject* object, int childIndex);

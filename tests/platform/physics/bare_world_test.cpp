@@ -1,0 +1,59 @@
+// The bare world is the yardstick for the scene world's physics cost, so it must hold the same
+// bodies: a hull dropped in each comes to rest in the same place.
+#include "platform/physics/bare_world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/node.h"
+#include "platform/scene/runtime.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kSteps = 180;
+
+// A wedge (right triangular prism) around its centre of mass, dropped tilted so that it must
+// roll onto a slanted face to settle: a box of its bounds would rest elsewhere.
+std::vector<engine::BareBody> WedgeOnGround() {
+  engine::BareBody ground;
+  ground.halfExtents = {10.0f, 0.5f, 10.0f};
+  ground.position = {0.0f, -0.5f, 0.0f};
+  ground.mass = 0.0f;
+  engine::BareBody wedge;
+  wedge.shape = engine::BareBody::Shape::Hull;
+  const glm::vec3 centroid{1.0f / 3.0f, 1.0f / 3.0f, 0.0f};
+  for (float z : {-0.5f, 0.5f}) {
+    for (glm::vec3 corner : {glm::vec3(0, 0, z), glm::vec3(1, 0, z), glm::vec3(0, 1, z)}) wedge.hullPoints.push_back(corner - centroid);
+  }
+  wedge.position = {0.0f, 1.5f, 0.0f};
+  wedge.rotation = glm::angleAxis(glm::radians(100.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  return {ground, wedge};
+}
+
+TEST(BareWorld, AHullRestsWhereTheSceneWorldRestsIt) {
+  const auto bodies = WedgeOnGround();
+  engine::BareWorld bare(engine::PhysicsSettings{}, bodies);
+  for (int i = 0; i < kSteps; ++i) bare.Step(1.0f / 60.0f);
+
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Wedge");
+  engine::PhysicsWorld world(runtime);
+  const auto nodes = engine::BuildBodies(scene, bodies);
+  for (int i = 0; i < kSteps; ++i) runtime.RunFrame(1.0f / 60.0f);
+
+  const glm::vec3 centre = nodes[1]->GetComponent<engine::Rigidbody>()->worldCenterOfMass();
+  // The two worlds order their contacts differently, so the slide along the prism's axis may
+  // differ by a little; a different shape would land tens of centimetres away.
+  EXPECT_NEAR(bare.position(1).x, centre.x, 0.02f);
+  EXPECT_NEAR(bare.position(1).y, centre.y, 0.005f);
+  EXPECT_NEAR(bare.position(1).z, centre.z, 0.02f);
+  EXPECT_GT(std::abs(glm::dot(bare.rotation(1), nodes[1]->rotation())), 0.999f);
+  // It lies on a face: its centre of mass is a third of a leg or less above the ground.
+  EXPECT_LT(bare.position(1).y, 0.5f);
+  EXPECT_EQ(bare.sleepingBodyCount(), 1u);
+}
+
+}  // namespace
