@@ -110,7 +110,7 @@ struct RestState {
   float still = 0.0f;  // seconds since then
   // Normal impulse per step the body took from awake dynamic bodies (last step; and when it froze).
   float load = 0.0f, frozenLoad = 0.0f;
-  bool restlessNeighbour = false;  // touched an awake body that has not rested (last step)
+  bool restlessNeighbour = false;  // touched an awake body that was moving (last step)
 };
 
 // A dynamic body in the world, with the mass and local inertia it has when not frozen.

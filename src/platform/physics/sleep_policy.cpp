@@ -52,8 +52,8 @@ bool AwakeDynamic(const btCollisionObject* object) {
   return object->isActive() && !object->isStaticOrKinematicObject() && !IsFrozen(*object);
 }
 
-// Adds up each body's load from awake dynamic bodies, notes which bodies touch one that has not
-// rested (those must not freeze: they may be carrying or pushing it), and asks for the thaw of frozen bodies that
+// Adds up each body's load from awake dynamic bodies, notes which bodies touch one that is moving
+// (those must not freeze: they may be carrying or pushing it), and asks for the thaw of frozen bodies that
 // something moving touches: a kinematic body that is awake, or an awake dynamic one whose material
 // at a contact point goes faster than the frozen body's linear sleep threshold.
 void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodies, std::vector<RestState>& states,
@@ -78,7 +78,9 @@ void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodie
         for (int p = 0; p < count; ++p) load += manifold->getContactPoint(p).getAppliedImpulse();
         states[index].load += load;
         const int other = ListIndex(theirs, bodies);
-        if (other < 0 || states[other].rested < settings.sleepTime) states[index].restlessNeighbour = true;
+        // Restless: moving now (a neighbour that is already slowing down, even if it has not rested
+        // for long, neither carries nor pushes; should it speed up again, it thaws what it hits).
+        if (other < 0 || states[other].rested <= 0.0f) states[index].restlessNeighbour = true;
       }
       if (IsFrozen(*mine) && Hits(*manifold, side, *bodies[index].body)) {
         bodies[index].body->setUserIndex2(mine->getUserIndex2() | kObjectWakeRequest);

@@ -160,7 +160,7 @@ uint64_t CollapseOfShowcase(uint64_t seed) {
 TEST(LevelCollapse, IsTheSameEveryRun) {
   // Expected value of this build of the physics and the level; when a deliberate change moves
   // it, replace it by the printed one.
-  constexpr uint64_t kExpected = 0xdc14bdc4553a7bfcull;
+  constexpr uint64_t kExpected = 0xfd72dbe8eb2bcff8ull;
   GameFeedback::Reset();
   const uint64_t first = CollapseOfShowcase(2024);
   const uint64_t second = CollapseOfShowcase(2024);

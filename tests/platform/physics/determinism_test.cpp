@@ -40,14 +40,14 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0xfb83fddee9be16c5ull;
+  constexpr uint64_t kExpected = 0x7086bcb7cd0af7dfull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
 TEST(Determinism, TheBareWorldRepeatsBitForBit) {
   const uint64_t first = SimulateBareWall();
   EXPECT_EQ(first, SimulateBareWall());
-  constexpr uint64_t kExpected = 0x4a2b8f263dd5be01ull;
+  constexpr uint64_t kExpected = 0x499ffe19e572ab00ull;
   EXPECT_EQ(first, kExpected) << "bare wall hash is 0x" << std::hex << first;
 }
 
