@@ -175,6 +175,12 @@ bool EarClip(const std::vector<glm::dvec2>& points, const std::vector<uint32_t>&
     dent[i] = concave(i);
     concaveCount += dent[i] ? 1 : 0;
   }
+  if (reflexList.empty()) {
+    // Every corner clearly convex (the cut of a convex piece): clipping from corner 0 on would
+    // fan out of the last corner, as every corner stays convex when a neighbour goes.
+    for (size_t i = 0; i + 2 < n; ++i) triangles.insert(triangles.end(), {ring[n - 1], ring[i], ring[i + 1]});
+    return true;
+  }
   auto isEar = [&](size_t i) {
     if (reflex[i]) return false;
     if (reflexList.empty() || concaveCount == 0) return true;
@@ -252,7 +258,12 @@ bool TriangulatePolygon(const std::vector<glm::dvec2>& points, const std::vector
     const std::vector<uint32_t>* ids;
     double area;
   };
-  std::vector<Ring> outers, holes;
+  // Scratch kept between calls, as in EarClip.
+  thread_local std::vector<Ring> outers, holes;
+  thread_local std::vector<std::vector<const std::vector<uint32_t>*>> holesOf;
+  thread_local std::vector<uint32_t> ring;
+  outers.clear();
+  holes.clear();
   for (const auto& loop : loops) {
     if (loop.size() < 3) {
       clean = clean && loop.empty();
@@ -267,7 +278,8 @@ bool TriangulatePolygon(const std::vector<glm::dvec2>& points, const std::vector
     }
     (area > 0 ? outers : holes).push_back({&loop, area});
   }
-  std::vector<std::vector<const std::vector<uint32_t>*>> holesOf(outers.size());
+  if (holesOf.size() < outers.size()) holesOf.resize(outers.size());
+  for (size_t o = 0; o < outers.size(); ++o) holesOf[o].clear();
   for (const Ring& hole : holes) {
     size_t owner = outers.size();
     for (size_t o = 0; o < outers.size(); ++o) {
@@ -282,7 +294,7 @@ bool TriangulatePolygon(const std::vector<glm::dvec2>& points, const std::vector
     holesOf[owner].push_back(hole.ids);
   }
   for (size_t o = 0; o < outers.size(); ++o) {
-    std::vector<uint32_t> ring = *outers[o].ids;
+    ring.assign(outers[o].ids->begin(), outers[o].ids->end());
     auto& list = holesOf[o];
     std::sort(list.begin(), list.end(), [&](auto* a, auto* b) {
       double ax = -std::numeric_limits<double>::infinity(), bx = ax;

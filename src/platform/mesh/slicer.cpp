@@ -47,12 +47,19 @@ class SnapGrid {
     m_entries.clear();
   }
   uint32_t Find(const glm::vec3& p) const {
-    // Cells are two radii wide: the ball around p reaches at most the nearer neighbour per axis.
-    const glm::dvec3 scaled = glm::dvec3(p) / (2.0 * m_radius);
+    if (m_entries.empty()) return kNone;
+    // Cells are four radii wide: the ball around p reaches into a neighbour along an axis only
+    // when p lies within a radius of that side, so most finds look at one to three cells.
+    const glm::dvec3 scaled = glm::dvec3(p) / (4.0 * m_radius);
     const glm::dvec3 cell = glm::floor(scaled);
-    const glm::dvec3 toward = glm::dvec3(scaled.x - cell.x < 0.5 ? -1 : 1, scaled.y - cell.y < 0.5 ? -1 : 1,
-                                         scaled.z - cell.z < 0.5 ? -1 : 1);
+    const glm::dvec3 within = scaled - cell;  // 0..1 across the cell
+    glm::dvec3 toward(0.0);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (within[axis] < 0.25) toward[axis] = -1;
+      if (within[axis] > 0.75) toward[axis] = 1;
+    }
     for (int corner = 0; corner < 8; ++corner) {
+      if (((corner & 1) && toward.x == 0) || ((corner & 2) && toward.y == 0) || ((corner & 4) && toward.z == 0)) continue;
       const glm::dvec3 offset((corner & 1) ? toward.x : 0, (corner & 2) ? toward.y : 0, (corner & 4) ? toward.z : 0);
       for (uint32_t i = m_heads.Find(Key(cell + offset), kNone); i != kNone; i = m_entries[i].next) {
         if (glm::length(glm::dvec3(m_entries[i].position) - glm::dvec3(p)) <= m_radius) return m_entries[i].topo;
@@ -61,7 +68,7 @@ class SnapGrid {
     return kNone;
   }
   void Add(const glm::vec3& p, uint32_t topo) {
-    const uint64_t key = Key(glm::floor(glm::dvec3(p) / (2.0 * m_radius)));
+    const uint64_t key = Key(glm::floor(glm::dvec3(p) / (4.0 * m_radius)));
     const auto index = static_cast<uint32_t>(m_entries.size());
     m_entries.push_back({p, topo, m_heads.Find(key, kNone)});
     m_heads.Set(key, index);
@@ -354,6 +361,10 @@ void Slicer::AddCap(Piece& piece, bool upper) {
   const auto base = static_cast<uint32_t>(out.positions.size());
   const glm::vec3 normal = glm::vec3(outward);
   const float uvScale = m_options.capUvScale != 0.0f ? 1.0f / m_options.capUvScale : 1.0f;
+  out.positions.reserve(base + points.size());
+  if (!in().normals.empty()) out.normals.reserve(base + points.size());
+  if (!in().colors.empty()) out.colors.reserve(base + points.size());
+  if (!in().uvs.empty()) out.uvs.reserve(base + points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     out.positions.push_back(TopoPosition(topoOfPoint[i]));
     if (!in().normals.empty()) out.normals.push_back(normal);
@@ -361,6 +372,7 @@ void Slicer::AddCap(Piece& piece, bool upper) {
     if (!in().uvs.empty()) out.uvs.push_back(glm::vec2(points[i]) * uvScale);
   }
   auto& list = out.submeshes[m_capSubmesh];
+  list.reserve(list.size() + triangles.size());
   for (uint32_t index : triangles) list.push_back(base + index);
 }
 
@@ -423,6 +435,7 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
     farthestBelow = std::max(farthestBelow, -s);
   }
   if (above == 0 || below == 0) return std::nullopt;
+  const size_t onPlane = count - above - below;
 
   m_weld.assign(count, kNone);
   m_welder.Reset(64);
@@ -444,7 +457,10 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
     piece->cutTriangles.clear();
     piece->remap.resize(count);
     piece->mesh.submeshes.resize(submeshCount);
-    const size_t expected = (upper ? above : below) + (count - above - below) + 16;
+    // Room for the cut points and the cap's corners too (about a quarter of the vertices is
+    // plenty for ordinary cuts): growing the arrays costs more than the cut itself on small meshes.
+    const size_t mineCount = (upper ? above : below) + onPlane;
+    const size_t expected = mineCount + onPlane + count / 4 + 8;
     Mesh& out = piece->mesh;
     out.positions.reserve(expected);
     if (!in().normals.empty()) out.normals.reserve(expected);
@@ -464,8 +480,11 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
 
   for (uint32_t s = 0; s < in().submeshes.size(); ++s) {
     const auto& list = in().submeshes[s];
-    m_upper.mesh.submeshes[s].reserve(list.size());
-    m_lower.mesh.submeshes[s].reserve(list.size());
+    // Each piece takes about its share of the triangles, and the split ones in two.
+    for (Piece* piece : {&m_upper, &m_lower}) {
+      const size_t mine = (piece == &m_upper ? above : below) + onPlane;
+      piece->mesh.submeshes[s].reserve(list.size() * mine / count + list.size() / 8 + 12);
+    }
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
       uint32_t v[3] = {list[t], list[t + 1], list[t + 2]};
       const int8_t sd[3] = {m_side[v[0]], m_side[v[1]], m_side[v[2]]};
