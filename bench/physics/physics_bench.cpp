@@ -1,10 +1,14 @@
 // Physics and slicing costs.
 //   BM_BrickWall/<settings>/<world>: a 1,000-brick wall, asleep until a heavy ball hits it, stepped
-//     at 60 Hz on one core until 95% of the bricks sleep again (or 20 s). settings 0 = Bullet's defaults, 1 = the
-//     tuned settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet.
-//     Counters: per-step mean and p99 (ms of this thread's CPU time, so that other processes on a
-//     busy machine do not count), bodies asleep at the end, the time at which the motion ended
-//     (95% of bricks slower than 0.3 m/s) and how long after it 95% were asleep.
+//     at 60 Hz on one core for 10 s of simulated time (the strike, the collapse and the settling of
+//     the pile; the same span for every row). settings 0 = Bullet's defaults, 1 = the tuned
+//     settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet.
+//     Counters (ms of this thread's CPU time, so that other processes on a busy machine do not
+//     count): per-step mean, p99 and max over the run, and over_2x_mean, the steps that took
+//     more than twice the mean; collapse_mean_ms over the steps from the
+//     strike to the end of the motion (95% of bricks slower than 0.3 m/s, motion_end_s); realtime_x,
+//     simulated time over CPU time; asleep at the end; sleep_after_motion_s, from the end of the
+//     motion until 95% of the bodies sleep (-1: not within the run).
 //   BM_Slice*: one cut of a 12-triangle box and of a 1,000-triangle convex mesh.
 #include "platform/mesh/primitives.h"
 #include "platform/mesh/slicer.h"
@@ -23,7 +27,7 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kMaxSteps = 20 * 60;
+constexpr int kSteps = 10 * 60;
 
 double ThreadMilliseconds() {
   timespec now{};
@@ -34,33 +38,32 @@ double ThreadMilliseconds() {
 struct Outcome {
   std::vector<double> stepMs;
   size_t asleep = 0, bodies = 0;
-  double motionEnd = -1, asleep95 = -1;
+  int strikeStep = -1, motionEndStep = -1, asleep95Step = -1;
 };
 
-// Steps `step()` and watches the speeds until 95% of the bodies sleep.
+// Steps `step()` kSteps times, watching when the wall is struck (fewer than 95% of the bodies
+// asleep), when the motion ends and when 95% sleep again.
 template <class StepFn, class SpeedsFn, class AsleepFn>
 Outcome Run(StepFn step, SpeedsFn speeds, AsleepFn asleep, size_t bodies) {
   Outcome out;
   out.bodies = bodies;
-  std::vector<float> list;
-  bool struck = false;
-  for (int i = 0; i < kMaxSteps; ++i) {
+  out.stepMs.reserve(kSteps);
+  for (int i = 0; i < kSteps; ++i) {
     const double start = ThreadMilliseconds();
     step();
     out.stepMs.push_back(ThreadMilliseconds() - start);
-    const double t = (i + 1) * kStep;
-    if (out.motionEnd < 0 && i > 30) {
-      list = speeds();
-      const size_t slow = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](float s) { return s < 0.3f; }));
-      if (slow * 100 >= list.size() * 95) out.motionEnd = t;
-    }
     out.asleep = asleep();
-    // The wall starts asleep: the run ends when it is asleep again after the strike.
-    if (out.asleep * 100 < bodies * 95) struck = true;
-    if (struck && out.asleep * 100 >= bodies * 95) {
-      out.asleep95 = t;
-      break;
+    const bool mostlyAsleep = out.asleep * 100 >= bodies * 95;
+    if (out.strikeStep < 0) {
+      if (!mostlyAsleep) out.strikeStep = i;
+      continue;
     }
+    if (out.motionEndStep < 0 && i > out.strikeStep + 15) {
+      const std::vector<float> list = speeds();
+      const size_t slow = static_cast<size_t>(std::count_if(list.begin(), list.end(), [](float s) { return s < 0.3f; }));
+      if (slow * 100 >= list.size() * 95) out.motionEndStep = i;
+    }
+    if (out.asleep95Step < 0 && mostlyAsleep) out.asleep95Step = i;
   }
   return out;
 }
@@ -70,15 +73,21 @@ void Report(benchmark::State& state, const Outcome& out) {
   std::sort(sorted.begin(), sorted.end());
   double total = 0;
   for (double ms : sorted) total += ms;
+  double collapse = 0;
+  const int collapseEnd = out.motionEndStep >= 0 ? out.motionEndStep : kSteps;
+  for (int i = std::max(out.strikeStep, 0); i < collapseEnd; ++i) collapse += out.stepMs[static_cast<size_t>(i)];
   state.counters["mean_ms"] = total / static_cast<double>(sorted.size());
   state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   state.counters["max_ms"] = sorted.back();
-  state.counters["steps"] = static_cast<double>(sorted.size());
+  state.counters["collapse_mean_ms"] = out.strikeStep >= 0 ? collapse / std::max(1, collapseEnd - out.strikeStep) : 0.0;
+  const double mean = total / static_cast<double>(sorted.size());
+  state.counters["over_2x_mean"] = static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [&](double ms) { return ms > 2.0 * mean; }));
+  state.counters["realtime_x"] = kSteps * kStep * 1000.0 / total;
   state.counters["asleep"] = static_cast<double>(out.asleep);
   state.counters["bodies"] = static_cast<double>(out.bodies);
-  state.counters["motion_end_s"] = out.motionEnd;
-  state.counters["asleep95_s"] = out.asleep95;
-  state.counters["sleep_after_motion_s"] = out.asleep95 >= 0 && out.motionEnd >= 0 ? out.asleep95 - out.motionEnd : -1;
+  state.counters["motion_end_s"] = out.motionEndStep >= 0 ? (out.motionEndStep + 1) * kStep : -1.0;
+  state.counters["sleep_after_motion_s"] =
+      out.asleep95Step >= 0 && out.motionEndStep >= 0 ? (out.asleep95Step - out.motionEndStep) * kStep : -1.0;
   state.SetIterationTime(total / 1000.0);
 }
 
