@@ -169,4 +169,33 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   return residual;
 }
 
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                                  btPersistentManifold** manifolds, int numManifolds,
+                                                                  btTypedConstraint** constraints, int numConstraints,
+                                                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  if (!info.m_splitImpulse) return;
+  if (info.m_solverMode & SOLVER_RANDMIZE_ORDER) {
+    btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    return;
+  }
+  m_penetrating.resize(0);
+  const int contacts = m_tmpSolverContactConstraintPool.size();
+  for (int j = 0; j < contacts; ++j) {
+    const int row = m_orderTmpConstraintPool[j];
+    if (m_tmpSolverContactConstraintPool[row].m_rhsPenetration != 0.0f) m_penetrating.push_back(row);
+  }
+  btSolverBody* pool = m_tmpSolverBodyPool.size() > 0 ? &m_tmpSolverBodyPool[0] : nullptr;
+  for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    // A row without a push leaves the residual at zero.
+    btScalar residual = 0.0f;
+    for (int k = 0; k < m_penetrating.size(); ++k) {
+      const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_penetrating[k]];
+      const btScalar r = SolvePenetration(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+      residual = btMax(residual, r * r);
+    }
+    if (residual <= info.m_leastSquaresResidualThreshold || iteration >= info.m_numIterations - 1) break;
+  }
+}
+
 }  // namespace engine::physics_detail

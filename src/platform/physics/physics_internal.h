@@ -158,6 +158,14 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  // The split-impulse passes over the rows that push bodies apart only (Bullet walks every
+  // contact row and skips the others one by one); the same results.
+  void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                                     int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                                     const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+ private:
+  btAlignedObjectArray<int> m_penetrating;  // rows with a push to give, in solving order
 };
 
 // The shape of a solid convex hull whose corners are given around its centroid: the hull shrunk

@@ -56,8 +56,7 @@ bool AwakeDynamic(const btCollisionObject* object) {
 // (those must not freeze: they may be carrying or pushing it), and asks for the thaw of frozen bodies that
 // something moving touches: a kinematic body that is awake, or an awake dynamic one whose material
 // at a contact point goes faster than the frozen body's linear sleep threshold.
-void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodies, std::vector<RestState>& states,
-                    const PhysicsSettings& settings) {
+void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodies, std::vector<RestState>& states) {
   for (RestState& state : states) {
     state.load = 0.0f;
     state.restlessNeighbour = false;
@@ -138,7 +137,7 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
   const bool freeze = settings.freezeRestedBodies;
   if (freeze) {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i].body->setUserIndex3(static_cast<int>(i));
-    GatherContacts(dispatcher, bodies, states, settings);
+    GatherContacts(dispatcher, bodies, states);
   }
   // A frozen body holds up what rests on it; once that weighs clearly more than when it froze
   // (one more of its own weight), something may be giving way onto it: it thaws for a step, keeping
