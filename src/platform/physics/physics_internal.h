@@ -158,6 +158,11 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  // Rows for the contact points: Bullet's arithmetic, operation for operation, without the
+  // branches and calls for features the game never turns on (rolling friction, anisotropic
+  // friction, per-point stiffness, friction anchors, two friction directions), which go to
+  // Bullet's own code, manifold by manifold.
+  void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   // The split-impulse passes over the rows that push bodies apart only (Bullet walks every
   // contact row and skips the others one by one); the same results.
   void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -165,6 +170,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
                                                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
  private:
+  void ConvertPlainContact(btPersistentManifold& manifold, const btContactSolverInfo& info);
   btAlignedObjectArray<int> m_penetrating;  // rows with a push to give, in solving order
 };
 
