@@ -5,7 +5,8 @@
 //     the main scene's gameplay, the game manager, the bombs, the height goal); from the moment
 //     the building's physics is switched on, 10 s of game time (600 steps at 60 Hz) are timed.
 //     Then the bodies as they were at that moment (pieces, cut pieces as their convex hulls,
-//     loose cubes, the ground) are stepped 600 times in engine::BareWorld.
+//     loose cubes, the ground) are stepped 600 times in engine::BareWorld. Each of the six
+//     iterations plays another gameplay seed; the counters cover them all.
 //     scene: 0 = level_15 (the largest), 1 = level_12, 2 = level_05.
 //     settings: 0 = the tuned settings the game ships, 1 = Bullet's defaults.
 //   Counters (ms of this thread's CPU time): step_mean_ms / step_p99_ms, the engine's physics
@@ -156,12 +157,15 @@ void BM_LevelCollapse(benchmark::State& state) {
   LevelLab lab(Configuration().config, Configuration().assets);
   std::vector<double> steps, frames, bare;
   size_t bodies = 0, asleep = 0, bareAsleep = 0;
+  // Each iteration plays another seed: a collapse is chaotic, and the two worlds part ways after a
+  // few steps, so one seed compares two different collapses; over several the costs even out.
+  uint64_t seed = 11;
   for (auto _ : state) {
     StepTimer timer;
     std::vector<engine::BareBody> snapshot;
     double frameStart = 0.0;
     LabOptions options;
-    options.seed = 11;
+    options.seed = seed++;
     options.physics = settings;
     options.beforePhysicsStep = &timer.before;
     options.afterPhysicsStep = &timer.after;
@@ -218,7 +222,7 @@ void BM_LevelCollapse(benchmark::State& state) {
 BENCHMARK(BM_LevelCollapse)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"scene", "settings"})
-    ->Iterations(3)
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,6 +64,8 @@ struct ColliderLink {
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
+  uint64_t syncedVersion = 0;  // the node's transform version when its scale and place were last mirrored
+  bool versionSynced = false;  // scratch while its body's node is moved
   // Whether the nodes involved carry contact handlers, cached by their component counts.
   uint64_t handlerScanKey = ~uint64_t{0};  // ContactHandler::generation() at the last look
   const Node* handlerScanBody = nullptr;
@@ -94,6 +96,7 @@ struct BodyLink {
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
+  uint64_t syncedVersion = 0;  // the node's transform version when its place was last mirrored
   glm::vec3 preStepVelocity{0.0f};
   btVector3 localInertia{0, 0, 0};   // of the dynamic body (kept while it is frozen)
 };

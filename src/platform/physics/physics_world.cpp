@@ -629,20 +629,25 @@ void PhysicsWorld::Impl::Flush() {
 
 void PhysicsWorld::Impl::Sync() {
   Flush();
+  // A node whose transform version is the one last mirrored has neither moved nor been scaled.
   for (Collider* collider : colliders) {
     auto& link = *collider->m_link;
     const Node& node = collider->node();
-    if (!SameScale(glm::abs(node.lossyScale()), link.builtScale)) {
+    const uint64_t version = node.transformVersion();
+    const bool moved = version != link.syncedVersion;
+    if (moved && !SameScale(glm::abs(node.lossyScale()), link.builtScale)) {
       link.shapeStale = true;
       MarkDirty(*collider);
       continue;
     }
+    link.syncedVersion = version;
     if (!link.objectInWorld) continue;
     if (node.layer() != link.lastLayer) {
       RemoveOwnObject(*collider);
       PlaceOwnObject(*collider);
       continue;
     }
+    if (!moved) continue;
     const glm::vec3 position = node.position();
     const glm::quat rotation = node.rotation();
     if (position == link.lastPosition && rotation == link.lastRotation) continue;
@@ -662,6 +667,9 @@ void PhysicsWorld::Impl::Sync() {
       RemoveBody(*body);
       AddBody(*body);
     }
+    const uint64_t version = node.transformVersion();
+    if (version == link.syncedVersion) continue;
+    link.syncedVersion = version;
     const glm::vec3 position = node.position();
     const glm::quat rotation = node.rotation();
     if (position == link.lastPosition && rotation == link.lastRotation) continue;
@@ -688,9 +696,21 @@ void PhysicsWorld::Impl::WriteBack() {
       const glm::quat rotation = ToGlm(transform.getRotation());
       const glm::vec3 position = ToGlm(transform.getOrigin()) - rotation * link.centerOfMass;
       Node& node = body->node();
+      // Moving the body's node neither scales its colliders nor moves them against it: those
+      // mirrored before stay mirrored.
+      const bool bodySynced = link.syncedVersion == node.transformVersion();
+      for (Collider* collider : link.colliders) {
+        auto& shape = *collider->m_link;
+        shape.versionSynced = shape.syncedVersion == collider->node().transformVersion();
+      }
       node.SetPositionAndRotation(position, rotation);
       link.lastPosition = node.position();
       link.lastRotation = node.rotation();
+      if (bodySynced) link.syncedVersion = node.transformVersion();
+      for (Collider* collider : link.colliders) {
+        auto& shape = *collider->m_link;
+        if (shape.versionSynced) shape.syncedVersion = collider->node().transformVersion();
+      }
     }
     link.wasActive = active;
   }

@@ -163,13 +163,18 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 void Node::MarkTransformDirty() {
   // A dirty node always has dirty descendants (cleaning a child cleans its parents first).
+  // (Its version grew when it became dirty: whoever read it since has read it clean.)
   if (m_worldDirty) return;
   m_worldDirty = true;
+  m_inverseDirty = true;
+  ++m_transformVersion;
   for (auto& child : m_children) child->MarkTransformDirty();
 }
 
 void Node::InvalidateWorld() {
   m_worldDirty = true;
+  m_inverseDirty = true;
+  ++m_transformVersion;
   for (auto& child : m_children) child->MarkTransformDirty();
 }
 
@@ -202,6 +207,15 @@ const glm::mat4& Node::localToWorld() const {
   return m_localToWorld;
 }
 
+const glm::mat4& Node::worldToLocal() const {
+  const glm::mat4& world = localToWorld();
+  if (m_inverseDirty) {
+    m_worldToLocal = glm::inverse(world);
+    m_inverseDirty = false;
+  }
+  return m_worldToLocal;
+}
+
 glm::vec3 Node::position() const { return glm::vec3(localToWorld()[3]); }
 
 glm::quat Node::rotation() const {
@@ -214,7 +228,7 @@ glm::vec3 Node::lossyScale() const {
 }
 
 void Node::SetPosition(const glm::vec3& position) {
-  SetLocalPosition(m_parent ? glm::vec3(glm::inverse(m_parent->localToWorld()) * glm::vec4(position, 1.0f)) : position);
+  SetLocalPosition(m_parent ? glm::vec3(m_parent->worldToLocal() * glm::vec4(position, 1.0f)) : position);
 }
 
 void Node::SetRotation(const glm::quat& rotation) {
@@ -222,8 +236,16 @@ void Node::SetRotation(const glm::quat& rotation) {
 }
 
 void Node::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  // As SetPosition then SetRotation (the position goes through the parent as it stands), with
+  // the subtree marked once.
+  if (m_parent) {
+    m_localPosition = glm::vec3(m_parent->worldToLocal() * glm::vec4(position, 1.0f));
+    m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * rotation);
+  } else {
+    m_localPosition = position;
+    m_localRotation = glm::normalize(rotation);
+  }
+  InvalidateWorld();
 }
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1.0f)); }

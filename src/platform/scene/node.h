@@ -78,7 +78,10 @@ class Node final : public Object {
   glm::vec3 localEulerAngles() const;
 
   const glm::mat4& localToWorld() const;
-  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  const glm::mat4& worldToLocal() const;
+  // Grows whenever the world transform may have changed (this node's or an ancestor's local
+  // transform was set): systems that mirror transforms compare it instead of the matrices.
+  uint64_t transformVersion() const { return m_transformVersion; }
   glm::vec3 position() const;
   glm::quat rotation() const;
   glm::vec3 lossyScale() const;
@@ -192,6 +195,9 @@ class Node final : public Object {
   glm::vec3 m_localScale{1.0f};
   mutable glm::mat4 m_localToWorld{1.0f};
   mutable bool m_worldDirty = true;
+  mutable glm::mat4 m_worldToLocal{1.0f};  // inverse of m_localToWorld, made when first asked for
+  mutable bool m_inverseDirty = true;
+  uint64_t m_transformVersion = 1;
 };
 
 // Maps each object of a template to its copy while cloning.
