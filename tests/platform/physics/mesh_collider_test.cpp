@@ -99,4 +99,25 @@ TEST_F(PhysicsTest, ScaledNodesScaleTheirColliders) {
   EXPECT_NEAR(node->position().y, 0.5f, 0.02f);
 }
 
+// A static collider follows its parent's moves and scaling (the sync only looks at nodes whose
+// transform changed, ancestors included).
+TEST_F(PhysicsTest, StaticCollidersFollowTheirParents) {
+  engine::Node* holder = scene.CreateNode("Holder");
+  engine::Node* shelf = holder->CreateChild("Shelf");
+  shelf->AddComponent<engine::BoxCollider>(glm::vec3(2.0f, 0.2f, 2.0f));
+  Simulate(0.1f);
+  ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}));
+  holder->SetLocalPosition({10, 1, 0});
+  Simulate(0.1f);
+  EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0})) << "it left";
+  auto hit = world.Raycast({10, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 1.1f, 1e-3f);
+  holder->SetLocalScale({1, 5, 1});
+  Simulate(0.1f);
+  hit = world.Raycast({10, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f) << "the parent's scale reached the shape";
+}
+
 }  // namespace

@@ -32,6 +32,30 @@ TEST_F(TreeTest, WorldTransformFollowsParentChanges) {
   ExpectNear(child->position(), {0, 0, -2});
 }
 
+// Systems that mirror transforms (physics) skip nodes whose version they have seen: every change
+// to a node or an ancestor after a read must show, and reads must not.
+TEST_F(TreeTest, TransformVersionGrowsWithEveryChangeSeenFromBelow) {
+  auto* root = scene.CreateNode("root");
+  auto* parent = root->CreateChild("p");
+  auto* child = parent->CreateChild("c");
+  (void)child->position();
+  uint64_t seen = child->transformVersion();
+  (void)child->position();
+  (void)child->rotation();
+  EXPECT_EQ(child->transformVersion(), seen) << "reads change nothing";
+  root->SetLocalScale({2, 2, 2});
+  EXPECT_GT(child->transformVersion(), seen) << "a grandparent's change shows";
+  seen = child->transformVersion();
+  parent->SetLocalPosition({1, 0, 0});  // the child is still dirty, unread since the last change
+  (void)child->position();
+  root->SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+  EXPECT_GT(child->transformVersion(), seen) << "a change after the read shows";
+  seen = child->transformVersion();
+  child->SetPositionAndRotation({3, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_GT(child->transformVersion(), seen);
+  ExpectNear(child->position(), {3, 0, 0});
+}
+
 TEST_F(TreeTest, ReparentKeepsWorldPoseWhenAsked) {
   auto* a = scene.CreateNode("a");
   auto* b = scene.CreateNode("b");
