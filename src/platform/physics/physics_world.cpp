@@ -696,20 +696,19 @@ void PhysicsWorld::Impl::WriteBack() {
       const glm::quat rotation = ToGlm(transform.getRotation());
       const glm::vec3 position = ToGlm(transform.getOrigin()) - rotation * link.centerOfMass;
       Node& node = body->node();
-      // Moving the body's node neither scales its colliders nor moves them against it: those
-      // mirrored before stay mirrored.
-      const bool bodySynced = link.syncedVersion == node.transformVersion();
-      for (Collider* collider : link.colliders) {
-        auto& shape = *collider->m_link;
-        shape.versionSynced = shape.syncedVersion == collider->node().transformVersion();
-      }
+      // Moving the body's node does not scale the colliders on it: those mirrored before stay
+      // mirrored. (Colliders on child nodes are looked at again by the next sync, which also
+      // reads them clean: a version is only worth keeping for a node read since it last changed.)
+      const uint64_t before = node.transformVersion();
+      const bool bodySynced = link.syncedVersion == before;
       node.SetPositionAndRotation(position, rotation);
       link.lastPosition = node.position();
       link.lastRotation = node.rotation();
-      if (bodySynced) link.syncedVersion = node.transformVersion();
+      const uint64_t after = node.transformVersion();
+      if (bodySynced) link.syncedVersion = after;
       for (Collider* collider : link.colliders) {
         auto& shape = *collider->m_link;
-        if (shape.versionSynced) shape.syncedVersion = collider->node().transformVersion();
+        if (collider->nodePtr() == &node && shape.syncedVersion == before) shape.syncedVersion = after;
       }
     }
     link.wasActive = active;

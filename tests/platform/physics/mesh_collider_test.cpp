@@ -120,4 +120,20 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirParents) {
   EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f) << "the parent's scale reached the shape";
 }
 
+// A collider on a child of a body that moved and came to rest still takes a later scaling of an
+// ancestor (the physics step left the child unread; its change must show all the same).
+TEST_F(PhysicsTest, ABodysChildColliderTakesAnAncestorsScale) {
+  CreateFloor();
+  engine::Node* holder = scene.CreateNode("Holder");
+  engine::Node* body = holder->CreateChild("Body");
+  body->SetLocalPosition({0, 3, 0});
+  body->AddComponent<engine::Rigidbody>();
+  body->CreateChild("Shape")->AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+  Simulate(2.0f);
+  ASSERT_NEAR(body->position().y, 0.5f, 0.02f);
+  holder->SetLocalScale({2, 2, 2});
+  Simulate(2.0f);
+  EXPECT_NEAR(body->position().y, 1.0f, 0.03f) << "the box is twice as large and rests on the floor";
+}
+
 }  // namespace
