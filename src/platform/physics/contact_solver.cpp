@@ -1,7 +1,8 @@
 // Bullet's sequential impulse solver with its per-row work done in SSE: the library is built
 // without SIMD, and a contact row is solved five times per step for every contact point, so the
 // rows are most of the solver's time. The arithmetic is Bullet's scalar rows', operation for
-// operation (same results to the bit), four lanes at a time.
+// operation (same results to the bit), four lanes at a time. The rows' set-up and the
+// split-impulse passes are Bullet's too, minus the branches and walks the game never needs.
 #include "platform/physics/physics_internal.h"
 
 #if defined(__SSE2__)
