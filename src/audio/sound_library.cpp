@@ -95,24 +95,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean ") + (value.get<bool>() ? "true" : "false");
-    case json::value_t::string: {
-      std::string text = value.dump();
-      if (text.size() > 40) text = text.substr(0, 37) + "...";
-      return "string " + text;
-    }
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "number " + value.dump();
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "a value of another kind";
-  }
-}
-
 template <class T>
 std::string NameList() {
   std::string list;
@@ -132,7 +114,7 @@ class Reader {
     m_warnings.push_back(m_fileName + ": " + path + ": " + problem);
   }
   void Expected(const std::string& path, const std::string& expected, const json& found) {
-    Error(path, "expected " + expected + ", found " + Describe(found));
+    Error(path, "expected " + expected + ", found " + engine::DescribeJsonValue(found));
   }
 
   bool ReadString(const json& value, const std::string& path, std::string& out) {

@@ -67,27 +67,8 @@ std::string Join(const std::string& path, std::string_view key) {
 }
 std::string Index(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
-// "string \"2\"", "number 2.5", "an object", ... for "found ..." in messages.
-std::string Describe(const json& value) {
-  auto shorten = [](std::string text) {
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-  };
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean ") + (value.get<bool>() ? "true" : "false");
-    case json::value_t::string: return "string " + shorten(value.dump());
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "number " + value.dump();
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "a value of another kind";
-  }
-}
-
 void Expected(Context& ctx, const std::string& path, const std::string& expected, const json& found) {
-  ctx.Error(path, "expected " + expected + ", found " + Describe(found));
+  ctx.Error(path, "expected " + expected + ", found " + engine::DescribeJsonValue(found));
 }
 
 size_t EditDistance(std::string_view a, std::string_view b) {
@@ -562,7 +543,7 @@ std::optional<json> Parse(Context& ctx, const std::string& text) {
   try {
     json document = json::parse(text);
     if (!document.is_object()) {
-      ctx.Error("", "expected a JSON object at the top, found " + Describe(document));
+      ctx.Error("", "expected a JSON object at the top, found " + engine::DescribeJsonValue(document));
       return std::nullopt;
     }
     return document;

@@ -133,7 +133,7 @@ TEST_F(ConfigLoaderTest, ErrorsNameFileFieldAndExpectation) {
       {"field inside an array element", [](json& c, json&) { c["meta"]["upgraderConfigArray"][0]["basePrice"] = true; },
        "game_config.json: meta.upgraderConfigArray[0].basePrice: expected a number, found boolean true"},
       {"record given as array", [](json& c, json&) { c["ui"] = json::array(); },
-       "game_config.json: ui: expected an object, found an array"},
+       "game_config.json: ui: expected an object, found an array of 0"},
       {"unknown enumeration name",
        [](json&, json& a) { a["unlockableContentInfoArray"][0]["unlockableContentArray"][1]["claimType"] = "Shp"; },
        "game_assets.json: unlockableContentInfoArray[0].unlockableContentArray[1].claimType: expected one of Shop, RV, "
@@ -220,7 +220,7 @@ TEST_F(ConfigLoaderTest, MalformedFilesNameThePosition) {
        "expected string literal"},
       {"cut short", "{\"game\": {", "game_config.json: malformed JSON at line 1, column 11 (byte offset 10): syntax error while parsing "
                                       "object key - unexpected end of input; expected string literal"},
-      {"not an object", "[1, 2]", "game_config.json: expected a JSON object at the top, found an array"},
+      {"not an object", "[1, 2]", "game_config.json: expected a JSON object at the top, found an array of 2"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -1,6 +1,7 @@
 #include "gameplay/level/level_file.h"
 
 #include "platform/device/atomic_file.h"
+#include "platform/device/json_file.h"
 #include "platform/mesh/convex_hull.h"
 
 #include <nlohmann/json.hpp>
@@ -14,24 +15,7 @@ namespace Tolvek {
 namespace {
 
 using nlohmann::json;
-
-std::string Describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean ") + (value.get<bool>() ? "true" : "false");
-    case json::value_t::string: {
-      std::string text = value.dump();
-      if (text.size() > 40) text = text.substr(0, 37) + "...";
-      return "string " + text;
-    }
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "number " + value.dump();
-    case json::value_t::array: return "an array of " + std::to_string(value.size());
-    case json::value_t::object: return "an object";
-    default: return "a value of another kind";
-  }
-}
+using engine::DescribeJsonValue;
 
 // Collects the problems of one file.
 struct Problems {
@@ -79,7 +63,7 @@ class Fields {
     const json* value = Get(key, required);
     if (!value) return;
     if (!value->is_number_integer() && !value->is_number_unsigned()) {
-      Error(key, "expected a whole number, found " + Describe(*value));
+      Error(key, "expected a whole number, found " + DescribeJsonValue(*value));
       return;
     }
     const long long number = value->get<long long>();
@@ -98,7 +82,7 @@ class Fields {
     if (!value) return;
     if (!value->is_number()) {
       Error(key, std::string("expected a number") + (rule ? " " + std::string(rule) : "") + ", found " +
-                     Describe(*value));
+                     DescribeJsonValue(*value));
       return;
     }
     const float number = value->get<float>();
@@ -113,7 +97,7 @@ class Fields {
     const json* value = Get(key);
     if (!value) return;
     if (!value->is_boolean()) {
-      Error(key, "expected true or false, found " + Describe(*value));
+      Error(key, "expected true or false, found " + DescribeJsonValue(*value));
       return;
     }
     field = value->get<bool>();
@@ -123,7 +107,7 @@ class Fields {
     const json* value = Get(key, required);
     if (!value) return;
     if (!value->is_string()) {
-      Error(key, "expected a string, found " + Describe(*value));
+      Error(key, "expected a string, found " + DescribeJsonValue(*value));
       return;
     }
     field = value->get<std::string>();
@@ -135,7 +119,7 @@ class Fields {
     glm::vec3 parsed;
     if (!ParseVec3(*value, parsed, positive)) {
       Error(key, std::string("expected an array of 3 numbers") + (positive ? " above 0" : "") + ", found " +
-                     Describe(*value));
+                     DescribeJsonValue(*value));
       return;
     }
     field = parsed;
@@ -146,7 +130,7 @@ class Fields {
     const json* value = Get(key);
     if (!value) return;
     if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number()) {
-      Error(key, "expected [min, max] (2 numbers), found " + Describe(*value));
+      Error(key, "expected [min, max] (2 numbers), found " + DescribeJsonValue(*value));
       return;
     }
     const float low = (*value)[0].get<float>();
@@ -161,7 +145,7 @@ class Fields {
   void Color(const char* key, glm::vec4& field) {
     const json* value = Get(key);
     if (!value) return;
-    if (!ParseColor(*value, field)) Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + Describe(*value));
+    if (!ParseColor(*value, field)) Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + DescribeJsonValue(*value));
   }
 
   static bool ParseVec3(const json& value, glm::vec3& out, bool positive) {
@@ -222,7 +206,7 @@ const json* ArrayField(Fields& fields, const char* key, bool required = false) {
   const json* value = fields.Get(key, required);
   if (!value) return nullptr;
   if (!value->is_array()) {
-    fields.Error(key, "expected an array, found " + Describe(*value));
+    fields.Error(key, "expected an array, found " + DescribeJsonValue(*value));
     return nullptr;
   }
   return value;
@@ -230,7 +214,7 @@ const json* ArrayField(Fields& fields, const char* key, bool required = false) {
 
 bool RequireObject(Problems& problems, const std::string& where, const json& item) {
   if (item.is_object()) return true;
-  problems.Add(where, "", "expected an object, found " + Describe(item));
+  problems.Add(where, "", "expected an object, found " + DescribeJsonValue(item));
   return false;
 }
 
@@ -268,7 +252,7 @@ void ReadPiece(Problems& problems, const std::string& where, const json& item, P
       }
     }
     if (!ok) {
-      fields.Error("points", "expected an array of [x, y, z] points, found " + Describe(*points));
+      fields.Error("points", "expected an array of [x, y, z] points, found " + DescribeJsonValue(*points));
     } else if (piece.points.size() < 4 || engine::mesh::ComputeConvexHull(piece.points).isFlat()) {
       fields.Error("points", "the points must span a volume (at least 4 points not on one plane)");
     }
@@ -343,7 +327,7 @@ engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const s
   }
   if (!root.is_object()) {
     return engine::Result<LevelDescription>::Failure(fileName + ": expected a JSON object at the top, found " +
-                                                     Describe(root));
+                                                     DescribeJsonValue(root));
   }
 
   LevelDescription level;
@@ -356,7 +340,7 @@ engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const s
     if (const json* keys = ArrayField(fields, "currencyKeys")) {
       for (size_t i = 0; i < keys->size(); ++i) {
         if ((*keys)[i].is_string()) level.currencyKeys.push_back((*keys)[i].get<std::string>());
-        else fields.Error("currencyKeys[" + std::to_string(i) + "]", "expected a string, found " + Describe((*keys)[i]));
+        else fields.Error("currencyKeys[" + std::to_string(i) + "]", "expected a string, found " + DescribeJsonValue((*keys)[i]));
       }
     }
 

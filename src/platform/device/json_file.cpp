@@ -44,6 +44,25 @@ std::string DescribeJsonParseError(std::string_view text, const nlohmann::json::
                      Problem(error.what()));
 }
 
+std::string DescribeJsonValue(const nlohmann::json& value) {
+  using Type = nlohmann::json::value_t;
+  switch (value.type()) {
+    case Type::null: return "null";
+    case Type::boolean: return std::string("boolean ") + (value.get<bool>() ? "true" : "false");
+    case Type::string: {
+      std::string text = value.dump();
+      if (text.size() > 40) text = text.substr(0, 37) + "...";
+      return "string " + text;
+    }
+    case Type::number_integer:
+    case Type::number_unsigned:
+    case Type::number_float: return "number " + value.dump();
+    case Type::array: return "an array of " + std::to_string(value.size());
+    case Type::object: return "an object";
+    default: return "a value of another kind";
+  }
+}
+
 Result<nlohmann::json> LoadJsonFile(const std::filesystem::path& path) {
   auto bytes = ReadFile(path);
   if (!bytes) return Result<nlohmann::json>::Failure(bytes.Error(), bytes.Code());

@@ -21,6 +21,11 @@ Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source)
 // for readers that add the file and their own context in front.
 std::string DescribeJsonParseError(std::string_view text, const nlohmann::json::parse_error& error);
 
+// What a reader found where it expected something else, for "expected X, found Y" messages:
+// "null", "boolean true", "string \"2\"" (cut at 40 characters), "number 2.5", "an array of 3",
+// "an object".
+std::string DescribeJsonValue(const nlohmann::json& value);
+
 Result<nlohmann::json> LoadJsonFile(const std::filesystem::path& path);
 
 // Written crash-safely (atomic_file.h). `indent` < 0 writes compact text.

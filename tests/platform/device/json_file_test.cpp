@@ -43,6 +43,25 @@ TEST(JsonFile, ParseErrorsNameTheSourceThePlaceAndTheProblem) {
   }
 }
 
+TEST(JsonFile, FoundValuesAreDescribedByKindAndLongStringsAreCut) {
+  struct Case {
+    const char* json;
+    const char* described;
+  } cases[] = {
+      {"null", "null"},
+      {"true", "boolean true"},
+      {"2.5", "number 2.5"},
+      {"-7", "number -7"},
+      {R"("2")", R"(string "2")"},
+      {R"("0123456789012345678901234567890123456789")", R"(string "012345678901234567890123456789012345...)"},
+      {"[1, [2], 3]", "an array of 3"},
+      {"{}", "an object"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::DescribeJsonValue(nlohmann::json::parse(c.json)), c.described) << c.json;
+  }
+}
+
 TEST(JsonFile, RecordsRoundTripByMemberNameAndMismatchesNameTheFile) {
   TempFolder folder;
   const auto path = folder / "sound.json";
