@@ -10,14 +10,13 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/data_folder.h"
-#include "platform/log/log.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/tween/tween_manager.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,41 +25,7 @@ namespace audio_test {
 
 constexpr int kRate = 48000;
 
-class LogLines {
- public:
-  LogLines() { engine::log::SetObserver(&Record, this); }
-  ~LogLines() { engine::log::SetObserver(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  // Lines of `level` that contain every fragment.
-  int Count(engine::log::Level level, std::initializer_list<std::string> fragments) const {
-    int count = 0;
-    for (const auto& [lineLevel, text] : lines) {
-      if (lineLevel != level) continue;
-      bool all = true;
-      for (const auto& fragment : fragments) all = all && text.find(fragment) != std::string::npos;
-      count += all ? 1 : 0;
-    }
-    return count;
-  }
-  bool Has(engine::log::Level level, std::initializer_list<std::string> fragments) const {
-    return Count(level, fragments) > 0;
-  }
-  std::string All() const {
-    std::string text;
-    for (const auto& [level, line] : lines) text += line + "\n";
-    return text;
-  }
-  void Clear() { lines.clear(); }
-
-  std::vector<std::pair<engine::log::Level, std::string>> lines;
-
- private:
-  static void Record(engine::log::Level level, std::string_view text, void* user) {
-    static_cast<LogLines*>(user)->lines.emplace_back(level, std::string(text));
-  }
-};
+using testsupport::LogLines;
 
 // A mono clip of `seconds` (silence is enough: the null device only moves positions on).
 inline std::shared_ptr<const engine::AudioClip> Clip(const std::string& name, float seconds) {

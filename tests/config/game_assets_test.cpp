@@ -6,6 +6,7 @@
 
 #include "build_version.h"
 #include "platform/log/log.h"
+#include "support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -105,19 +106,6 @@ TEST(GameAssetsTheme, SelectedThemeWinsAndBadSelectionsFallBack) {
   EXPECT_EQ(GameAssets{}.theme({}, 0), nullptr);
 }
 
-class LogCapture {
- public:
-  LogCapture() {
-    engine::log::SetObserver(
-        [](engine::log::Level level, std::string_view line, void* user) {
-          if (level == engine::log::Level::Error) static_cast<LogCapture*>(user)->errors.emplace_back(line);
-        },
-        this);
-  }
-  ~LogCapture() { engine::log::SetObserver(nullptr, nullptr); }
-  std::vector<std::string> errors;
-};
-
 TEST(ButtonColorPresetColours, RoleVeilAndMissingVeil) {
   auto veil = std::make_shared<const ButtonColorPreset>(ButtonColorPreset{.name = "BlackVeil", .titleColor = {0.5f, 0.5f, 0.5f, 1}});
   const ButtonColorPreset green{.name = "Green", .mainColor = {0, 1, 0, 1}, .titleColor = {1, 1, 1, 1},
@@ -125,14 +113,14 @@ TEST(ButtonColorPresetColours, RoleVeilAndMissingVeil) {
   const ButtonColorPreset lone{.name = "Lone", .mainColor = {0, 0, 1, 1}};
   const glm::vec4 white{1, 1, 1, 1};
 
-  LogCapture log;
+  testsupport::LogLines log;
   EXPECT_EQ(green.GetColor(ImageType::MainColor, false), glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(green.GetColor(ImageType::TitleColor, true), glm::vec4(0.5f, 0.5f, 0.5f, 1));
   EXPECT_EQ(green.GetColor(static_cast<ImageType>(12), false), white);
-  EXPECT_TRUE(log.errors.empty());
+  EXPECT_TRUE(log.Texts(engine::log::Level::Error).empty());
 
   EXPECT_EQ(lone.GetColor(ImageType::MainColor, true), white);
-  EXPECT_EQ(log.errors, std::vector<std::string>{"No blackVeil Preset in the scriptable Lone"});
+  EXPECT_EQ(log.Texts(engine::log::Level::Error), std::vector<std::string>{"No blackVeil Preset in the scriptable Lone"});
   EXPECT_EQ(ColorPresetName(ColorPreset::Green_2), "Green_2");
 }
 

@@ -10,7 +10,6 @@
 #include "platform/device/atomic_file.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/player_prefs.h"
-#include "platform/log/log.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +42,6 @@ class TempFolder {
   std::filesystem::path m_path;
 };
 
-class LogRecorder {
- public:
-  LogRecorder() { engine::log::SetObserver(&Record, this); }
-  ~LogRecorder() { engine::log::SetObserver(nullptr, nullptr); }
-  LogRecorder(const LogRecorder&) = delete;
-  LogRecorder& operator=(const LogRecorder&) = delete;
-
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
-    for (const auto& [level, text] : lines) {
-      if (level == engine::log::Level::Error) errors.push_back(text);
-    }
-    return errors;
-  }
-  std::vector<std::pair<engine::log::Level, std::string>> lines;
-
- private:
-  static void Record(engine::log::Level level, std::string_view text, void* user) {
-    static_cast<LogRecorder*>(user)->lines.emplace_back(level, std::string(text));
-  }
-};
 
 inline std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file)) return std::nullopt;

@@ -1,12 +1,13 @@
 #include "data_fixture.h"
 
 #include "platform/nrbf/writer.h"
+#include "support/log_lines.h"
 
 namespace Tolvek {
 namespace {
 
 using testing::DataFixture;
-using testing::LogRecorder;
+using testsupport::LogLines;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -65,7 +66,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
     if (c.main) WriteBytes(MainFile(), *c.main);
     if (c.backup) WriteBytes(BackupFile(), *c.backup);
 
-    LogRecorder log;
+    LogLines log;
     const SavedDatas loaded = SavedDatas::LoadDatas(m_datas);
 
     EXPECT_EQ(loaded.sessionCount, c.expectedSessions);
@@ -101,7 +102,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
       case After::HoldsResult: break;
     }
 
-    const auto errors = log.Errors();
+    const auto errors = log.Texts(engine::log::Level::Error);
     if (c.errorLogged) {
       ASSERT_EQ(errors.size(), 1u) << "only the main file's failure is reported";
       EXPECT_NE(errors[0].find(MainFile().string()), std::string::npos) << errors[0];
@@ -244,13 +245,13 @@ TEST_F(Saving, AFailedWriteKeepsDirtyAndSkipsThePreferences) {
   WriteBytes(MainFile() / "keep", "x");
   m_prefs->DeleteAll();
 
-  LogRecorder log;
+  LogLines log;
   m_datas.SetNoAds(true);
   EXPECT_FALSE(m_datas.SaveDatas());
   EXPECT_TRUE(m_datas.dirty);
   EXPECT_FALSE(m_prefs->HasKey(PlayerPrefKey::SoundActive));
-  ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_NE(log.Errors()[0].find("product.sav"), std::string::npos);
+  ASSERT_EQ(log.Texts(engine::log::Level::Error).size(), 1u);
+  EXPECT_NE(log.Texts(engine::log::Level::Error)[0].find("product.sav"), std::string::npos);
 
   std::filesystem::remove_all(MainFile());
   EXPECT_TRUE(m_datas.SaveDatas()) << "the next trigger writes again";

@@ -1,6 +1,7 @@
 #include "data_fixture.h"
 
 #include "platform/device/device_clock.h"
+#include "support/log_lines.h"
 
 namespace Tolvek {
 namespace {
@@ -189,9 +190,9 @@ TEST_F(Operations, PurchaseListStoresEachIdentifierOnce) {
   EXPECT_TRUE(m_datas.IsIAPAlreadyPurchased("com.tumbledown.noads"));
   EXPECT_FALSE(m_datas.IsIAPAlreadyPurchased("com.other"));
 
-  testing::LogRecorder log;
+  testsupport::LogLines log;
   EXPECT_FALSE(m_datas.IsIAPAlreadyPurchased(IAPType::COUNT)) << "a position outside the table";
-  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Texts(engine::log::Level::Error).size(), 1u);
 
   m_datas.dirty = false;
   m_datas.AddFreeRV("RV_FreeUpgrade");

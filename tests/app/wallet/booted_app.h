@@ -9,11 +9,11 @@
 #include "platform/device/data_folder.h"
 #include "platform/device/network.h"
 #include "platform/input/input.h"
-#include "platform/log/log.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/time/time.h"
 #include "platform/tween/tween_manager.h"
 #include "services/ads/a_ads_agent.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -70,25 +70,7 @@ struct Recorded {
   int resumes = 0;
 };
 
-// Records the log lines written while it lives.
-class LogLines {
- public:
-  LogLines() { engine::log::SetObserver(&Record, this); }
-  ~LogLines() { engine::log::SetObserver(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  int Count(engine::log::Level level, const std::string& fragment) const {
-    int count = 0;
-    for (const auto& [lineLevel, text] : lines) count += lineLevel == level && text.find(fragment) != std::string::npos;
-    return count;
-  }
-  std::vector<std::pair<engine::log::Level, std::string>> lines;
-
- private:
-  static void Record(engine::log::Level level, std::string_view text, void* user) {
-    static_cast<LogLines*>(user)->lines.emplace_back(level, std::string(text));
-  }
-};
+using testsupport::LogLines;
 
 inline GameAssets CoinCatalogue() {
   GameAssets assets;

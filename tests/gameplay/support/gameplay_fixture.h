@@ -17,11 +17,11 @@
 #include "gameplay/level/level.h"
 #include "gameplay/level/level_registry.h"
 #include "platform/input/input.h"
-#include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/tween/tween_manager.h"
+#include "support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -46,25 +46,7 @@ struct PlayedHaptic {
   bool instant;
 };
 
-// Records the log lines written while it lives.
-class LogLines {
- public:
-  LogLines() { engine::log::SetObserver(&Record, this); }
-  ~LogLines() { engine::log::SetObserver(nullptr, nullptr); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  int Count(const std::string& fragment) const {
-    int count = 0;
-    for (const auto& line : lines) count += line.find(fragment) != std::string::npos;
-    return count;
-  }
-  std::vector<std::string> lines;
-
- private:
-  static void Record(engine::log::Level, std::string_view text, void* user) {
-    static_cast<LogLines*>(user)->lines.emplace_back(text);
-  }
-};
+using testsupport::LogLines;
 
 // A 1 × 3 × 1 column on the ground whose top falls below a 2.5 m target line once its slab at
 // 0.9..1.5 m is cut out (one bomb at local height -0.3).

@@ -1,7 +1,7 @@
 #include "platform/device/link_opener.h"
 
 #include "platform/device/atomic_file.h"
-#include "platform/device/log_recorder.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-using testing::LogRecorder;
+using testsupport::LogLines;
 using testsupport::TempFolder;
 
 TEST(LinkOpener, OnlyHttpAndHttpsLinksAreOpenable) {
@@ -51,7 +51,7 @@ class BrowserTest : public ::testing::Test {
 };
 
 TEST_F(BrowserTest, RefusedLinksNeverReachTheOpenerAndAreLogged) {
-  LogRecorder recorder;
+  LogLines recorder;
   EXPECT_FALSE(Browser::OpenLink("file:///home/player/.ssh/id_rsa"));
   EXPECT_FALSE(Browser::OpenLink("javascript:alert(1)"));
   EXPECT_TRUE(Browser::OpenLink("https://example.com/terms?lang=en"));

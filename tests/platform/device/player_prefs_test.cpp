@@ -2,7 +2,7 @@
 
 #include "platform/device/atomic_file.h"
 #include "platform/device/data_folder.h"
-#include "platform/device/log_recorder.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-using testing::LogRecorder;
+using testsupport::LogLines;
 using testsupport::TempFolder;
 
 class PlayerPrefsTest : public ::testing::Test {
@@ -74,7 +74,7 @@ TEST_F(PlayerPrefsTest, OnlySaveWritesAndDeletionsPersist) {
 }
 
 TEST_F(PlayerPrefsTest, KindsDoNotMixAndUnstorableValuesAreRefused) {
-  LogRecorder recorder;
+  LogLines recorder;
   PreferenceStore store(File());
   store.SetInt("volume", 3);
   store.SetString("text", "12");
@@ -115,7 +115,7 @@ TEST_F(PlayerPrefsTest, CorruptFileIsReportedKeptAsideAndReplacedOnSave) {
     PreferenceStore store(file);
     store.SetInt("a", 1);
     std::ofstream(file, std::ios::binary) << row.text;
-    LogRecorder recorder;
+    LogLines recorder;
 
     Status loaded = store.Load();
     ASSERT_FALSE(loaded);
@@ -145,7 +145,7 @@ TEST_F(PlayerPrefsTest, ASecondCorruptFileDoesNotOverwriteTheFirstCopy) {
 TEST_F(PlayerPrefsTest, UnsupportedValuesAreSkippedAndTheOriginalIsCopiedAside) {
   const std::string text = R"({"good": 4, "flag": true, "list": [1], "huge": 4294967296, "name": "ok"})";
   WriteRaw(text);
-  LogRecorder recorder;
+  LogLines recorder;
   PreferenceStore store(File());
   EXPECT_EQ(store.GetInt("good"), 4);
   EXPECT_EQ(store.GetString("name"), "ok");
@@ -186,7 +186,7 @@ TEST_F(PlayerPrefsTest, KilledWriterLeavesOldOrNewValuesNeverGarbage) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
 
-    LogRecorder recorder;
+    LogLines recorder;
     PreferenceStore store(File());
     const int generation = store.GetInt("generation");
     ASSERT_GE(generation, 2);
