@@ -10,10 +10,10 @@
 #include "platform/device/atomic_file.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/player_prefs.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,26 +22,6 @@
 #include <vector>
 
 namespace Tolvek::testing {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "td-data-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
 
 inline std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file)) return std::nullopt;
@@ -62,8 +42,8 @@ inline CurrencyAssetRef Currency(const std::string& name) {
 class DataFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::DataFolder::SetPath(m_folder.Path());
-    m_prefs = std::make_unique<engine::PreferenceStore>(m_folder.Path() / "prefs.json");
+    engine::DataFolder::SetPath(m_folder.path());
+    m_prefs = std::make_unique<engine::PreferenceStore>(m_folder.path() / "prefs.json");
     engine::PlayerPrefs::Use(m_prefs.get());
     GameDatas::ResetClassWideState();
 
@@ -82,8 +62,8 @@ class DataFixture : public ::testing::Test {
     GameDatas::ResetClassWideState();
   }
 
-  std::filesystem::path MainFile() const { return m_folder.Path() / "product.sav"; }
-  std::filesystem::path BackupFile() const { return m_folder.Path() / "product.bak"; }
+  std::filesystem::path MainFile() const { return m_folder.path() / "product.sav"; }
+  std::filesystem::path BackupFile() const { return m_folder.path() / "product.bak"; }
 
   // The record a file holds (fails the test when it does not read).
   SavedDatas RecordIn(const std::filesystem::path& file) {
@@ -92,7 +72,7 @@ class DataFixture : public ::testing::Test {
     return read ? read.Value() : SavedDatas{};
   }
 
-  TempFolder m_folder;
+  testsupport::TempFolder m_folder;
   std::unique_ptr<engine::PreferenceStore> m_prefs;
   GameConfig m_config;
   GameAssets m_assets;

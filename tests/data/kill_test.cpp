@@ -72,7 +72,7 @@ TEST_F(SaveUnderKill, AKilledSaveLeavesThePreviousOrTheNewRecord) {
     while (::read(report[0], &number, sizeof number) == sizeof number) lastConfirmed = number;
     ::close(report[0]);
 
-    const int temporaries = CountTemporaries(m_folder.Path());
+    const int temporaries = CountTemporaries(m_folder.path());
     if (temporaries > temporariesSoFar) ++killsInsideAWrite;
     temporariesSoFar = temporaries;
     if (lastConfirmed == 0 && !std::filesystem::exists(MainFile())) continue;  // killed before any save
@@ -93,7 +93,7 @@ TEST_F(SaveUnderKill, AKilledSaveLeavesThePreviousOrTheNewRecord) {
   // The next boot's load finds the last record and clears what the killed saves left behind.
   const SavedDatas loaded = SavedDatas::LoadDatas(m_datas);
   EXPECT_EQ(loaded.sessionCount, onDisk);
-  EXPECT_EQ(CountTemporaries(m_folder.Path()), 0);
+  EXPECT_EQ(CountTemporaries(m_folder.path()), 0);
 }
 
 }  // namespace

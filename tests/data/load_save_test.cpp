@@ -61,7 +61,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
   for (const LoadCase& c : LoadCases()) {
     SCOPED_TRACE(c.what);
     for (const char* name : {"product.sav", "product.bak", "product.sav.corrupt", "product.bak.corrupt"}) {
-      std::filesystem::remove(m_folder.Path() / name);
+      std::filesystem::remove(m_folder.path() / name);
     }
     if (c.main) WriteBytes(MainFile(), *c.main);
     if (c.backup) WriteBytes(BackupFile(), *c.backup);
@@ -75,7 +75,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
     // The main file holds the normalised result in every case.
     EXPECT_EQ(RecordIn(MainFile()), loaded);
 
-    const auto mainAside = ReadBytes(m_folder.Path() / "product.sav.corrupt");
+    const auto mainAside = ReadBytes(m_folder.path() / "product.sav.corrupt");
     if (c.mainAfterwards == After::SetAside) {
       EXPECT_EQ(mainAside, c.main) << "the unreadable main file is kept aside";
     } else {
@@ -83,7 +83,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
     }
 
     const auto backup = ReadBytes(BackupFile());
-    const auto backupAside = ReadBytes(m_folder.Path() / "product.bak.corrupt");
+    const auto backupAside = ReadBytes(m_folder.path() / "product.bak.corrupt");
     switch (c.backupAfterwards) {
       case After::Absent: EXPECT_FALSE(backup); break;
       case After::Unchanged: EXPECT_EQ(backup, c.backup); break;
@@ -113,11 +113,11 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
 }
 
 TEST_F(SaveFileLoad, StaleTemporariesOfAKilledSaveAreRemoved) {
-  WriteBytes(m_folder.Path() / "product.sav.tmp.AbC123", "half a save");
-  WriteBytes(m_folder.Path() / "product.bak.tmp.XyZ789", "half a backup");
+  WriteBytes(m_folder.path() / "product.sav.tmp.AbC123", "half a save");
+  WriteBytes(m_folder.path() / "product.bak.tmp.XyZ789", "half a backup");
   SavedDatas::LoadDatas(m_datas);
-  EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "product.sav.tmp.AbC123"));
-  EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "product.bak.tmp.XyZ789"));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "product.sav.tmp.AbC123"));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "product.bak.tmp.XyZ789"));
 }
 
 TEST_F(SaveFileLoad, NormalisationPadsButNeverShortens) {

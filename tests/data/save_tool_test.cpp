@@ -29,7 +29,7 @@ TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
   data.sessionCount = 7;
   data.currencyDictionary.Add("Coin", 250);
   WriteBytes(MainFile(), EncodeSaveFile(data));
-  const std::string other = (m_folder.Path() / "other.sav").string();
+  const std::string other = (m_folder.path() / "other.sav").string();
   WriteBytes(other, engine::nrbf::WriteStringStream(R"({"noAds":true})"));
 
   struct Case {
@@ -61,10 +61,10 @@ TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
 }
 
 TEST_F(SaveTool, CheckAnswersWithTheExitCodeAndTheReadersMessage) {
-  const std::string good = (m_folder.Path() / "good.sav").string();
-  const std::string truncated = (m_folder.Path() / "truncated.sav").string();
-  const std::string badText = (m_folder.Path() / "bad-text.sav").string();
-  const std::string missing = (m_folder.Path() / "missing.sav").string();
+  const std::string good = (m_folder.path() / "good.sav").string();
+  const std::string truncated = (m_folder.path() / "truncated.sav").string();
+  const std::string badText = (m_folder.path() / "bad-text.sav").string();
+  const std::string missing = (m_folder.path() / "missing.sav").string();
   const std::string bytes = EncodeSaveFile(SavedDatas{});
   WriteBytes(good, bytes);
   WriteBytes(truncated, bytes.substr(0, 40));
