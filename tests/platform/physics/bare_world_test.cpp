@@ -1,5 +1,7 @@
 // The bare world is the yardstick for the scene world's physics cost, so it must hold the same
 // bodies: a hull dropped in each comes to rest in the same place.
+#include "physics_fixture.h"
+
 #include "platform/physics/bare_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -18,10 +20,7 @@ constexpr int kSteps = 180;
 // A wedge (right triangular prism) around its centre of mass, dropped tilted so that it must
 // roll onto a slanted face to settle: a box of its bounds would rest elsewhere.
 std::vector<engine::BareBody> WedgeOnGround() {
-  engine::BareBody ground;
-  ground.halfExtents = {10.0f, 0.5f, 10.0f};
-  ground.position = {0.0f, -0.5f, 0.0f};
-  ground.mass = 0.0f;
+  const engine::BareBody ground = physicstest::GroundSlab();
   engine::BareBody wedge;
   wedge.shape = engine::BareBody::Shape::Hull;
   const glm::vec3 centroid{1.0f / 3.0f, 1.0f / 3.0f, 0.0f};

@@ -2,6 +2,7 @@
 // box and sphere builders, frame stepping, and a recorder of contact reports.
 #pragma once
 
+#include "platform/physics/bare_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_handler.h"
 #include "platform/physics/physics_world.h"
@@ -15,6 +16,15 @@
 #include <vector>
 
 namespace physicstest {
+
+// A static 20 m x 20 m slab whose top face is the plane y = 0, for bodies built with BuildBodies.
+inline engine::BareBody GroundSlab() {
+  engine::BareBody ground;
+  ground.halfExtents = {10.0f, 0.5f, 10.0f};
+  ground.position = {0.0f, -0.5f, 0.0f};
+  ground.mass = 0.0f;
+  return ground;
+}
 
 // Records contact reports as "Kind:OtherNodeName" lines ("gone" when the other is destroyed).
 class ContactRecorder : public engine::ComponentBase<ContactRecorder>, public engine::ContactHandler {

@@ -155,9 +155,7 @@ TEST(PhysicsSettingsSleep, WithoutFreezingRestingBodiesStillSleep) {
   settings.freezeRestedBodies = false;
   engine::PhysicsWorld world(runtime, settings);
   std::vector<engine::BareBody> bodies(4);
-  bodies[0].halfExtents = {10.0f, 0.5f, 10.0f};
-  bodies[0].position = {0.0f, -0.5f, 0.0f};
-  bodies[0].mass = 0.0f;
+  bodies[0] = GroundSlab();
   for (int i = 1; i < 4; ++i) bodies[i].position = {0.0f, static_cast<float>(i) - 0.5f, 0.0f};
   const auto nodes = engine::BuildBodies(scene, bodies);
   for (int i = 0; i < 180; ++i) runtime.RunFrame(1.0f / 60.0f);

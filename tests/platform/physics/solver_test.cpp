@@ -1,5 +1,7 @@
 // The engine's contact solver gives Bullet's results to the bit; resting box contacts, when reused,
 // still hold a stack up and repeat bit for bit.
+#include "physics_fixture.h"
+
 #include "platform/physics/bare_world.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
@@ -83,10 +85,7 @@ ReuseRun StackWithReusedContacts() {
   engine::PhysicsSettings settings;
   settings.reuseBoxContacts = true;
   engine::PhysicsWorld world(runtime, settings);
-  std::vector<engine::BareBody> bodies(1);
-  bodies[0].halfExtents = {10.0f, 0.5f, 10.0f};
-  bodies[0].position = {0.0f, -0.5f, 0.0f};
-  bodies[0].mass = 0.0f;
+  std::vector<engine::BareBody> bodies{physicstest::GroundSlab()};
   for (int i = 0; i < 8; ++i) {
     engine::BareBody box;
     box.halfExtents = {0.5f, 0.25f, 0.5f};
