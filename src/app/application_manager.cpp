@@ -4,6 +4,7 @@
 #include "app/scene_managers/ad_gating.h"
 #include "app/wallet/wallet.h"
 #include "build_version.h"
+#include "gameplay/flow/game_manager.h"
 #include "platform/device/device_clock.h"
 #include "platform/device/network.h"
 #include "platform/haptics/haptics_device.h"
@@ -97,6 +98,8 @@ std::tm ApplicationManager::ConvertTimeStampToDateTime(uint64_t seconds) {
 
 void ApplicationManager::SaveGameDatas() { s_timeBeforeSave = 1.0f; }
 
+void ApplicationManager::RequestSave() { s_saveRequested = true; }
+
 void ApplicationManager::LoadScene(const std::string& name) {
   SaveGameDatas();
   engine::Runtime::Get().LoadSceneAsync(name);
@@ -121,6 +124,8 @@ void ApplicationManager::Awake() {
   }
   g_singleton = this;
   if (!node().parent()) engine::Runtime::Get().DontDestroyOnLoad(nodePtr());
+  // A won or lost level is on disk before the player sees its end screen.
+  m_levelEndSubscription = GameManager::onLevelEnd.Subscribe([](bool) { RequestSave(); });
 }
 
 void ApplicationManager::Start() {
@@ -250,8 +255,15 @@ void ApplicationManager::Update() {
   if (s_timeBeforeSave <= 0.0f) SaveNow();
 }
 
+void ApplicationManager::LateUpdate() {
+  if (!s_saveRequested) return;
+  s_saveRequested = false;
+  SaveNow();
+}
+
 void ApplicationManager::OnDestroy() {
   if (g_singleton != this) return;
+  s_saveRequested = false;
   SaveNow();
   g_singleton = nullptr;
   utcInitialized = false;

@@ -76,6 +76,9 @@ class ApplicationManager : public engine::Component {
 
   // --- operations
   static void SaveGameDatas();
+  // Writes the player data at the end of this frame when it changed: a level's end, a collect, a
+  // purchase or an unlock reach the save file at once, however many ask in one frame.
+  static void RequestSave();
   static void LoadScene(const std::string& name);
   static void LoadScene(SceneId scene);
   static void Quit();
@@ -118,6 +121,7 @@ class ApplicationManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -145,6 +149,8 @@ class ApplicationManager : public engine::Component {
   engine::Subscription m_loadCompleteSubscription;
 
   static inline float s_timeBeforeSave = 0.0f;
+  static inline bool s_saveRequested = false;
+  engine::Subscription m_levelEndSubscription;
   static inline ASceneManager* s_currentSceneManager = nullptr;
 };
 

@@ -1,7 +1,7 @@
-// Connects the sound manager and the haptic player to the layers that call them through
-// connection points (the wallet and interface framework's AppFeedback, the gameplay's
-// GameFeedback), and starts the game music. Call once the engine systems exist and before the
-// boot initialises the configuration.
+// Creates the audio layer's persistent objects (sound manager, click sound), makes the
+// configuration set the haptic interval, and starts the game music with the first level. Sound and
+// haptic requests of every layer reach them through Feedback (audio/feedback.h). Call once the
+// engine systems exist and before the boot initialises the configuration.
 #pragma once
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "audio/audio_listener.h"
 
 #include "config/game_config.h"
-#include "gameplay/flow/game_manager.h"
+#include "platform/scene/scene.h"
 
 namespace Tolvek {
 
@@ -40,8 +40,7 @@ void AudioListenerSetter::Start() {
 
 void AudioListenerSetter::OnConfigInitialized() {
   node().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  GameManager* gameManager = GameManager::instance();
-  m_rotationSource = gameManager ? &gameManager->node() : nullptr;
+  m_rotationSource = node().scene() ? node().scene()->FindNode(rotationSourceName) : nullptr;
   m_constraintActive = true;
 }
 

@@ -5,6 +5,8 @@
 // every frame (a rotation constraint with the game manager's node as its source).
 #pragma once
 
+#include <string>
+
 #include "platform/scene/scene_singleton.h"
 
 namespace Tolvek {
@@ -33,6 +35,9 @@ class AudioListenerManager : public engine::SceneSingleton<AudioListenerManager>
 
 class AudioListenerSetter : public engine::ComponentBase<AudioListenerSetter> {
  public:
+  // Scene data: the node whose rotation the listener follows once the configuration is ready
+  // (the game manager's).
+  std::string rotationSourceName = "GameManager";
   bool rotationConstraintActive() const { return m_constraintActive; }
   engine::Node* rotationSource() const { return m_rotationSource.get(); }
 

@@ -4,12 +4,10 @@
 #include "audio/sound_manager.h"
 #include "audio/ui_sounds.h"
 #include "config/game_config.h"
-#include "gameplay/flow/game_feedback.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/runtime.h"
-#include "platform/tween/tween.h"
 
 namespace Tolvek {
 
@@ -60,21 +58,7 @@ AudioServices CreateAudioServices(engine::Runtime& runtime, engine::AudioEngine&
   return services;
 }
 
-void ConnectGameFeedback() {
-  GameFeedback& feedback = GameFeedback::Get();
-  feedback.playHapticDirect = [](HapticType type) { HapticService::Haptic(type); };
-  feedback.playGlobalHaptic = [](HapticType type, bool instant) { HapticPlayer::PlayGlobalHaptic(type, instant); };
-  feedback.stopGameThemeFade = [](engine::AudioSource* music) {
-    if (music) engine::tween::KillTweensOf(music);
-  };
-  feedback.fadeOutGameTheme = [](engine::AudioSource* music, float duration, std::function<void()> onDone) {
-    SoundManager* manager = SoundManager::instance();
-    if (!music || !manager) {
-      if (onDone) onDone();
-      return;
-    }
-    manager->FadeAudioSource(music, duration, music->volume(), 0.0f, engine::Ease::InOutSine, std::move(onDone));
-  };
+void ConnectHapticSettings() {
   GameConfig::SetHapticMinIntervalSink([](float interval) { HapticPlayer::SetGlobalMinInterval(interval); });
 }
 

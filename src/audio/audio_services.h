@@ -1,7 +1,7 @@
 // Boot wiring of the audio layer.
 //
 //   CreateAudioServices(runtime, engineSystems.audio());  // the persistent sound manager + click
-//   ConnectGameFeedback();                                 // gameplay haptics and game music
+//   ConnectHapticSettings();                               // the configuration sets the haptic interval
 //
 // CreateAudioServices loads the sound table, builds the persistent node "SoundManager" (its pool
 // of sources below it) with the settings bound to the engine's mixer, and a "UISounds" child whose
@@ -9,12 +9,10 @@
 // (file, place, problem) and the game goes on without sounds. Calling it again returns the live
 // manager.
 //
-// ConnectGameFeedback fills the gameplay's connection points (GameFeedback): direct haptics,
-// HapticPlayer::PlayGlobalHaptic, stopping and fading out the game music through the sound
-// manager (a fade with no music source or no sound manager completes at once). It also makes the
-// configuration's initialisation set the global haptic interval (GameConfig's haptic sink), so
-// call it before the configuration is initialised, and again after GameConfig::ResetClassWideState
-// or GameFeedback::Reset.
+// ConnectHapticSettings makes the configuration's initialisation set the global haptic interval
+// (GameConfig's haptic sink): call it before the configuration is initialised, and again after
+// GameConfig::ResetClassWideState. Sound and haptic requests from the other layers go through
+// Feedback (feedback.h), which is connected to this layer from the start.
 #pragma once
 
 #include <filesystem>
@@ -46,6 +44,6 @@ struct AudioServices {
 AudioServices CreateAudioServices(engine::Runtime& runtime, engine::AudioEngine& audio,
                                   const AudioServicesOptions& options = {});
 
-void ConnectGameFeedback();
+void ConnectHapticSettings();
 
 }  // namespace Tolvek

@@ -3,7 +3,7 @@
 #include "audio/audio_services.h"
 #include "audio/haptic_player.h"
 #include "config/game_config.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
 #include "platform/haptics/haptics_device.h"
 #include "platform/scene/headless_driver.h"
 
@@ -34,7 +34,7 @@ class HapticsTest : public ::testing::Test {
     engine::Haptics::SetDevice(nullptr);
     engine::Haptics::SetHapticsActive(true);
     GameConfig::ResetClassWideState();
-    GameFeedback::Reset();
+    Feedback::Reset();
   }
   // Game time moves on in frames of 0.05 s.
   void Wait(float seconds) { driver.RunFrames(static_cast<int>(seconds / 0.05f + 0.5f)); }
@@ -45,14 +45,14 @@ class HapticsTest : public ::testing::Test {
 };
 
 TEST_F(HapticsTest, TheConfigurationSetsTheGlobalInterval) {
-  ConnectGameFeedback();
+  ConnectHapticSettings();
   GameConfig config;
   config.game.hapticMinInterval = 0.35f;
   config.Initialize();
   EXPECT_FLOAT_EQ(HapticPlayer::globalMinInterval(), 0.35f);
 
   GameConfig::ResetClassWideState();
-  ConnectGameFeedback();
+  ConnectHapticSettings();
   GameConfig defaults;
   defaults.Initialize();
   EXPECT_FLOAT_EQ(HapticPlayer::globalMinInterval(), 0.2f);
@@ -108,20 +108,20 @@ TEST_F(HapticsTest, APlayerHasItsOwnIntervalOnTopOfTheGlobalOne) {
 }
 
 TEST_F(HapticsTest, DirectPlaysBypassTheRateLimit) {
-  ConnectGameFeedback();
+  ConnectHapticSettings();
   HapticPlayer::SetGlobalMinInterval(10.0f);
   HapticPlayer::PlayGlobalHaptic(HapticType::LightImpact, false);
-  GameFeedback::HapticDirect(HapticType::Success);
-  GameFeedback::HapticDirect(HapticType::Failure);
-  GameFeedback::GlobalHaptic(HapticType::LightImpact, false);  // dropped
-  GameFeedback::GlobalHaptic(HapticType::MediumImpact, true);
+  Feedback::PlayHapticDirect(HapticType::Success);
+  Feedback::PlayHapticDirect(HapticType::Failure);
+  Feedback::PlayGlobalHaptic(HapticType::LightImpact, false);  // dropped
+  Feedback::PlayGlobalHaptic(HapticType::MediumImpact, true);
   EXPECT_EQ(device->played, (std::vector<engine::HapticKind>{engine::HapticKind::LightImpact, engine::HapticKind::Success,
                                                                engine::HapticKind::Failure,
                                                                engine::HapticKind::MediumImpact}));
 }
 
 TEST_F(HapticsTest, WithVibrationSwitchedOffNoPathVibrates) {
-  ConnectGameFeedback();
+  ConnectHapticSettings();
   HapticService::SetHapticsActive(false);
   EXPECT_FALSE(HapticService::hapticsActive());
   HapticPlayer player(0.0f);
@@ -129,8 +129,8 @@ TEST_F(HapticsTest, WithVibrationSwitchedOffNoPathVibrates) {
   HapticPlayer::PlayGlobalHaptic(HapticType::LightImpact, true);
   player.PlayHaptic(HapticType::MediumImpact, true);
   HapticService::Haptic(HapticType::Selection);
-  GameFeedback::HapticDirect(HapticType::Success);
-  GameFeedback::GlobalHaptic(HapticType::MediumImpact, true);
+  Feedback::PlayHapticDirect(HapticType::Success);
+  Feedback::PlayGlobalHaptic(HapticType::MediumImpact, true);
   EXPECT_EQ(played(), 0u);
 
   HapticService::SetHapticsActive(true);

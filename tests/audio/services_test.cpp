@@ -6,8 +6,7 @@
 #include "audio/audio_services.h"
 #include "audio/ui_sounds.h"
 #include "config/game_config.h"
-#include "gameplay/flow/game_feedback.h"
-#include "gameplay/flow/game_manager.h"
+#include "audio/feedback.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,7 +19,7 @@ namespace {
 class AudioServicesTest : public AudioWorld {
  protected:
   ~AudioServicesTest() override {
-    GameFeedback::Reset();
+    Feedback::Reset();
     GameConfig::ResetClassWideState();
   }
 
@@ -80,12 +79,12 @@ TEST_F(AudioServicesTest, AnUnreadableSoundTableLeavesAManagerWithoutSounds) {
 
 TEST_F(AudioServicesTest, TheGameMusicFadesOutThroughTheSoundManager) {
   manager = CreateManager();
-  ConnectGameFeedback();
-  GameFeedback& feedback = GameFeedback::Get();
+  ConnectHapticSettings();
+  Feedback& feedback = Feedback::Get();
   engine::AudioSource* music = LoopingSource(0.8f);
 
   int done = 0;
-  feedback.fadeOutGameTheme(music, 0.5f, [&] { ++done; });
+  feedback.fadeOutMusic(music, 0.5f, [&] { ++done; });
   RunSeconds(0.25f);
   EXPECT_GT(music->volume(), 0.1f);
   EXPECT_LT(music->volume(), 0.7f);
@@ -96,25 +95,25 @@ TEST_F(AudioServicesTest, TheGameMusicFadesOutThroughTheSoundManager) {
 
   // Playing the theme again stops a running fade where it is.
   music->SetVolume(0.8f);
-  feedback.fadeOutGameTheme(music, 1.0f, [&] { ++done; });
+  feedback.fadeOutMusic(music, 1.0f, [&] { ++done; });
   RunSeconds(0.3f);
-  feedback.stopGameThemeFade(music);
+  feedback.stopMusicFade(music);
   const float held = music->volume();
   RunSeconds(1.0f);
   EXPECT_FLOAT_EQ(music->volume(), held);
   EXPECT_EQ(done, 1);
 
   // No music source: the waiting screen goes on at once.
-  feedback.fadeOutGameTheme(nullptr, 1.0f, [&] { ++done; });
+  feedback.fadeOutMusic(nullptr, 1.0f, [&] { ++done; });
   EXPECT_EQ(done, 2);
-  feedback.stopGameThemeFade(nullptr);
+  feedback.stopMusicFade(nullptr);
 }
 
 TEST_F(AudioServicesTest, WithoutASoundManagerTheMusicFadeCompletesAtOnce) {
-  ConnectGameFeedback();
+  ConnectHapticSettings();
   engine::AudioSource* music = LoopingSource(0.8f);
   bool done = false;
-  GameFeedback::Get().fadeOutGameTheme(music, 1.0f, [&] { done = true; });
+  Feedback::Get().fadeOutMusic(music, 1.0f, [&] { done = true; });
   EXPECT_TRUE(done);
 }
 
@@ -170,9 +169,7 @@ TEST_F(AudioServicesTest, TheListenerMovesUnderItsTarget) {
 
 TEST_F(AudioServicesTest, TheListenerTurnsWithTheGameManagerOnceTheConfigurationIsReady) {
   engine::Scene& scene = *driver.runtime().activeScene();
-  auto* gameManager = scene.CreateNode("GameManager")->AddComponent<GameManager>();
-  gameManager->SetEnabled(false);  // registered as the instance, but no level loading
-  ASSERT_EQ(GameManager::instance(), gameManager);
+  engine::Node* gameManager = scene.CreateNode("GameManager");
   engine::Node* listener = scene.CreateNode("Listener");
   const glm::quat tilted = glm::angleAxis(0.4f, glm::vec3(1, 0, 0));
   listener->SetRotation(tilted);
@@ -180,7 +177,7 @@ TEST_F(AudioServicesTest, TheListenerTurnsWithTheGameManagerOnceTheConfiguration
   driver.RunFrame();
 
   const glm::quat turned = glm::angleAxis(1.2f, glm::vec3(0, 1, 0));
-  gameManager->node().SetRotation(turned);
+  gameManager->SetRotation(turned);
   driver.RunFrame();
   EXPECT_FALSE(setter->rotationConstraintActive());
   EXPECT_NEAR(glm::dot(listener->rotation(), tilted), 1.0f, 1e-5f) << "not before the configuration is ready";
@@ -188,7 +185,7 @@ TEST_F(AudioServicesTest, TheListenerTurnsWithTheGameManagerOnceTheConfiguration
   GameConfig config;
   config.Initialize();
   EXPECT_TRUE(setter->rotationConstraintActive());
-  EXPECT_EQ(setter->rotationSource(), &gameManager->node());
+  EXPECT_EQ(setter->rotationSource(), gameManager);
   driver.RunFrame();
   EXPECT_NEAR(std::abs(glm::dot(listener->rotation(), turned)), 1.0f, 1e-5f);
 }

@@ -1,6 +1,7 @@
 #include "app/autoplay/level_lab.h"
 
 #include "app/autoplay/solution_player.h"
+#include "audio/feedback.h"
 #include "config/template_registry.h"
 #include "data/game_datas.h"
 #include "gameplay/bombs/bomb_manager.h"
@@ -8,7 +9,7 @@
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/common/gameplay_templates.h"
-#include "gameplay/flow/game_feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/flow/main_scene_gameplay.h"
@@ -48,9 +49,10 @@ void ResetGameplayState() {
   GameDatas::ResetClassWideState();
   CameraManager::ResetClassWideState();
   GameManager::levelLoaded = false;
-  GameFeedback::Reset();
+  Feedback::Reset();
+  GameplayHooks::Reset();
   // Analytics are not this bench's business.
-  GameFeedback::Get().sendAnalytics = nullptr;
+  GameplayHooks::Get().sendAnalytics = nullptr;
   engine::Input::Reset();
 }
 

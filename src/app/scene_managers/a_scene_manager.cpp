@@ -2,7 +2,7 @@
 
 #include "app/application_manager.h"
 #include "app/scene_managers/ad_gating.h"
-#include "app/wallet/app_feedback.h"
+#include "audio/feedback.h"
 #include "platform/scene/node.h"
 #include "platform/time/time.h"
 #include "ui/framework/a_ui_manager.h"
@@ -36,7 +36,7 @@ void ASceneManager::OnDestroy() {
 void ASceneManager::BeginAd() {
   if (AUIManager* ui = UI()) ui->OpenProcessingPopup(kLoadingAdText);
   engine::Time::Get().timeScale = 0.0f;
-  AppFeedback::PauseAllSounds();
+  Feedback::PauseAllSounds();
 }
 
 // Time and sound are restored even when the scene went away meanwhile: the game must not stay
@@ -46,7 +46,7 @@ void ASceneManager::EndAd(const engine::Ref<ASceneManager>& manager) {
     if (AUIManager* ui = manager->UI()) ui->CloseProcessingPopup();
   }
   engine::Time::Get().timeScale = 1.0f;
-  AppFeedback::PlayAllSounds();
+  Feedback::PlayAllSounds();
 }
 
 bool ASceneManager::ShowInterstitial(const std::string& placement) {

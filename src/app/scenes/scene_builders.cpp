@@ -1,6 +1,7 @@
 #include "app/scenes/scene_builders.h"
 
 #include "app/application_manager.h"
+#include "app/interface_wiring.h"
 #include "app/scenes/quick_play_hud.h"
 #include "app/scenes/theme_applier.h"
 #include "config/template_registry.h"
@@ -53,6 +54,7 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
   }
   GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
                          content.levels.get()});
+  ConnectInterface();
 
   auto* sun = scene.CreateNode("Sun");
   sun->SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -35.0f, 0.0f))));

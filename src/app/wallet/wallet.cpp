@@ -1,7 +1,7 @@
 #include "app/wallet/wallet.h"
 
 #include "app/application_manager.h"
-#include "app/wallet/app_feedback.h"
+#include "audio/feedback.h"
 #include "platform/log/log.h"
 
 #include <limits>
@@ -16,7 +16,7 @@ bool HasLiveApplication(const char* operation, const std::string& name) {
 }
 
 void LightHaptic(FeedbackFlags flags) {
-  if (HasFlag(flags, FeedbackFlags::Haptic)) AppFeedback::PlayGlobalHaptic(HapticType::LightImpact, false);
+  if (HasFlag(flags, FeedbackFlags::Haptic)) Feedback::PlayGlobalHaptic(HapticType::LightImpact, false);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void Wallet::AddCurrency(const std::string& name, uint64_t value, FeedbackFlags 
   if (!HasLiveApplication("AddCurrency", name)) return;
   if (HasFlag(feedbackFlags, FeedbackFlags::Sound)) {
     if (const auto asset = ApplicationManager::assets().GetCurrencyAsset(name)) {
-      AppFeedback::PlaySound(asset->soundToPlay, 1.0f, 1.0f);
+      Feedback::PlaySound(asset->soundToPlay, 1.0f, 1.0f);
     } else {
       engine::log::Warning("Wallet: no catalogue currency named \"{}\", its gain sound is skipped", name);
     }
@@ -43,6 +43,7 @@ void Wallet::AddCurrency(const std::string& name, uint64_t value, FeedbackFlags 
   balance = value > kMax - balance ? kMax : balance + value;
   const uint64_t newBalance = balance;
   datas.dirty = true;
+  ApplicationManager::RequestSave();
   ApplicationManager::onCurrencyChange.Raise(name, newBalance);
   ApplicationManager::onCurrencyAdded.Raise(name, value);
 }
@@ -62,21 +63,23 @@ void Wallet::RemoveCurrency(const std::string& name, uint64_t value, FeedbackFla
     engine::log::Error("Wallet: cannot remove {} {} from a balance of {}; nothing removed", value, name, held);
     return;
   }
-  if (HasFlag(feedbackFlags, FeedbackFlags::Sound)) AppFeedback::PlayUISound(UISoundKeys::CurrencyReceived);
+  if (HasFlag(feedbackFlags, FeedbackFlags::Sound)) Feedback::PlayNamedSound(UISoundKeys::CurrencyReceived);
   LightHaptic(feedbackFlags);
   *balance -= value;
   const uint64_t newBalance = *balance;
   datas.dirty = true;
+  ApplicationManager::RequestSave();
   ApplicationManager::onCurrencyChange.Raise(name, newBalance);
 }
 
 void Wallet::SetCurrency(const std::string& name, uint64_t value, FeedbackFlags feedbackFlags) {
   if (!HasLiveApplication("SetCurrency", name)) return;
-  if (HasFlag(feedbackFlags, FeedbackFlags::Sound)) AppFeedback::PlayUISound(UISoundKeys::Collect);
+  if (HasFlag(feedbackFlags, FeedbackFlags::Sound)) Feedback::PlayNamedSound(UISoundKeys::Collect);
   LightHaptic(feedbackFlags);
   GameDatas& datas = ApplicationManager::datas();
   datas.currencyDictionary()[name] = value;
   datas.dirty = true;
+  ApplicationManager::RequestSave();
   ApplicationManager::onCurrencyChange.Raise(name, value);
 }
 

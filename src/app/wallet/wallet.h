@@ -1,8 +1,8 @@
 // The player's wallet: balances of the currencies, keyed by currency name (the name of the
 // currency's catalogue asset), stored in the saved record's `currencyDictionary`. Every change
 // goes through Add, Remove or Set, which give the requested feedback (sound, light haptic), mark
-// the player data as changed and raise the application manager's `onCurrencyChange` (and, for a
-// gain, `onCurrencyAdded`) after the balance has changed. Nothing here writes the save file.
+// the player data as changed, ask for it to be saved at the end of the frame, and raise the application manager's `onCurrencyChange` (and, for a
+// gain, `onCurrencyAdded`) after the balance has changed.
 //
 // Reading a balance is `GameDatas::GetCurrencyValue(name)`. Needs a live application manager.
 // Main thread only.

@@ -5,7 +5,8 @@
 #include "gameplay/building/building_element.h"
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/camera/screen_shake_helper.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
 #include "platform/log/log.h"
@@ -70,7 +71,7 @@ void Bomb::SliceObjectToExplode() {
 }
 
 void Bomb::PlayExplosionEffects() {
-  GameFeedback::GlobalHaptic(HapticType::MediumImpact, true);
+  Feedback::PlayGlobalHaptic(HapticType::MediumImpact, true);
   Level* level = node().GetComponentInParent<Level>();
   const std::string& effectName = GameplayServices::Get().assets ? GameplayServices::Assets().bombExplosionParticles
                                                                  : std::string();
@@ -94,7 +95,7 @@ void Bomb::PlayExplosionEffects() {
 void Bomb::Explode() {
   SliceObjectToExplode();
   PlayExplosionEffects();
-  GameFeedback::PlaySound("Explosion");
+  Feedback::PlayNamedSound("Explosion");
   engine::Destroy(&node());
 }
 

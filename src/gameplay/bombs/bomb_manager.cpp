@@ -7,7 +7,8 @@
 #include "gameplay/bombs/bomb.h"
 #include "gameplay/bombs/player_controller.h"
 #include "gameplay/building/building_element.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
 #include "platform/input/input.h"
@@ -50,7 +51,7 @@ Bomb* BombManager::PlaceBomb(const glm::vec3& position, engine::Node* targetObje
       if (hint) hint->SetActive(false);
     }
   }
-  GameFeedback::GlobalHaptic(HapticType::LightImpact, true);
+  Feedback::PlayGlobalHaptic(HapticType::LightImpact, true);
 
   auto created = GameplayServices::Templates().Instantiate(GameplayServices::Assets().bombPrefab);
   if (!created) {
@@ -70,7 +71,7 @@ Bomb* BombManager::PlaceBomb(const glm::vec3& position, engine::Node* targetObje
   bomb->m_objectToExplode = targetObject;
   SetBombStock(m_bombStock - 1);
   engine::log::Info("Bomb placed");
-  GameFeedback::PlaySound("Bop");
+  Feedback::PlayNamedSound("Bop");
   if (!GameplayServices::Datas().haveCompleteTutorial() && owner && owner->tutoSpriteGO) {
     owner->tutoSpriteGO->SetActive(false);
   }
@@ -80,7 +81,7 @@ Bomb* BombManager::PlaceBomb(const glm::vec3& position, engine::Node* targetObje
 void BombManager::RemoveBomb(Bomb* bomb) {
   if (!bomb || bomb->IsDestroyed() || !GameplayServices::Datas().haveCompleteTutorial()) return;
   std::erase_if(m_placedBombs, [bomb](const engine::Ref<Bomb>& placed) { return placed.get() == bomb; });
-  GameFeedback::GlobalHaptic(HapticType::LightImpact, true);
+  Feedback::PlayGlobalHaptic(HapticType::LightImpact, true);
   SetBombStock(m_bombStock + 1);
   engine::Destroy(&bomb->node());
 }

@@ -4,7 +4,8 @@
 #include "config/game_config.h"
 #include "config/template_registry.h"
 #include "data/game_datas.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
 #include "gameplay/level/level_registry.h"
@@ -51,7 +52,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::Init() {
   SetTargetLevelAndLoadLevel();
-  if (auto& uncover = GameFeedback::Get().uncoverScreen) {
+  if (auto& uncover = GameplayHooks::Get().uncoverScreen) {
     uncover(GameplayServices::Config().ui.fadeTransitionDelay, true);
   }
 }
@@ -147,13 +148,13 @@ void GameManager::SendLevelFinish(const char* result, bool forceSending) {
   properties.emplace_back("time", RoundHalfToEven(m_levelTime));
   properties.emplace_back("progress", won ? 100 : 0);
   properties.emplace_back("continue", m_currentLevelAdsWatchedToContinue);
-  if (auto& send = GameFeedback::Get().sendAnalytics) send("level_finish", properties, forceSending);
+  if (auto& send = GameplayHooks::Get().sendAnalytics) send("level_finish", properties, forceSending);
 }
 
 void GameManager::StartGame() {
   GameDatas& datas = GameplayServices::Datas();
   datas.SetTotalLevelStartedCount(datas.totalLevelStartedCount() + 1);
-  if (auto& send = GameFeedback::Get().sendAnalytics) send("level_start", LevelAnalyticsProperties(), true);
+  if (auto& send = GameplayHooks::Get().sendAnalytics) send("level_start", LevelAnalyticsProperties(), true);
   m_levelTime = 0.0f;
   SetGameState(GameState::InGame);
   onLevelStart.Raise();
@@ -164,16 +165,16 @@ void GameManager::LevelWon() {
   SendLevelFinish("win", true);
   IncreaseLevelDoneCount();
   m_currentLevelAdsWatchedToContinue = 0;
-  GameFeedback::HapticDirect(HapticType::Success);
-  GameFeedback::PlaySound("FinishTask");
+  Feedback::PlayHapticDirect(HapticType::Success);
+  Feedback::PlayNamedSound("FinishTask");
   onLevelEnd.Raise(true);
 }
 
 void GameManager::LevelFailed() {
   SetGameState(GameState::EndGame);
   SendLevelFinish("lose", false);
-  GameFeedback::HapticDirect(HapticType::Failure);
-  GameFeedback::PlaySound("LevelFailed");
+  Feedback::PlayHapticDirect(HapticType::Failure);
+  Feedback::PlayNamedSound("LevelFailed");
   onLevelEnd.Raise(false);
 }
 
@@ -218,17 +219,13 @@ void GameManager::InitTutorial() {
 }
 
 void GameManager::PlayGameTheme() {
-  if (auto& stop = GameFeedback::Get().stopGameThemeFade) stop(m_gameThemeAudioSource.get());
+  Feedback::StopMusicFade(m_gameThemeAudioSource.get());
 }
 
 void GameManager::FadeOutGameTheme(std::function<void()> callback) {
   PlayGameTheme();
   const float duration = 0.8f * GameplayServices::Config().ui.fadeTransitionDuration;
-  if (auto& fade = GameFeedback::Get().fadeOutGameTheme) {
-    fade(m_gameThemeAudioSource.get(), duration, std::move(callback));
-  } else if (callback) {
-    callback();
-  }
+  Feedback::FadeOutMusic(m_gameThemeAudioSource.get(), duration, std::move(callback));
 }
 
 }  // namespace Tolvek

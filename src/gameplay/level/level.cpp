@@ -6,7 +6,8 @@
 #include "gameplay/building/building_element.h"
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/common/gameplay_random.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/height/height_checker.h"
@@ -79,7 +80,7 @@ void Level::Initialize() {
 
 engine::Routine Level::TutorialNoticeCR() {
   co_await engine::WaitForSeconds{0.5f};
-  if (auto& notice = GameFeedback::Get().needTutorial) notice(!GameplayServices::Datas().haveCompleteTutorial());
+  if (auto& notice = GameplayHooks::Get().needTutorial) notice(!GameplayServices::Datas().haveCompleteTutorial());
 }
 
 void Level::Start() { ShowView(m_startVirtualCamera.get()); }

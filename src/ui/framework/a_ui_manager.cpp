@@ -1,6 +1,5 @@
 #include "ui/framework/a_ui_manager.h"
 
-#include "app/scene_managers/a_scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
@@ -63,7 +62,7 @@ void AUIManager::AddPopup(AUIPopup* popup) { AddOnce(m_popups, popup); }
 void AUIManager::RemovePopup(AUIPopup* popup) { RemoveIfPresent(m_popups, popup); }
 void AUIManager::AddTopCanvas(AUITopCanvas* topCanvas) { AddOnce(m_topCanvases, topCanvas); }
 
-void AUIManager::SetSceneManager(ASceneManager* manager) { m_sceneManager = manager; }
+void AUIManager::SetSceneManager(engine::Component* manager) { m_sceneManager = manager; }
 
 // --- lifecycle
 

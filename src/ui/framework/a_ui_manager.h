@@ -31,7 +31,6 @@
 
 namespace Tolvek {
 
-class ASceneManager;
 
 class AUIManager : public engine::Component {
  public:
@@ -120,8 +119,10 @@ class AUIManager : public engine::Component {
     return dynamic_cast<T*>(GetTopCanvas(KindOf<T>()));
   }
 
-  void SetSceneManager(ASceneManager* manager);
-  ASceneManager* sceneManager() const { return m_sceneManager.get(); }
+  // The scene's manager (it lives above the interface); screens reach its ad door through
+  // UIServices.
+  void SetSceneManager(engine::Component* manager);
+  engine::Component* sceneManager() const { return m_sceneManager.get(); }
 
   // --- state
   AUIPanel* currentPanel() const { return m_currentPanel.get(); }
@@ -154,7 +155,7 @@ class AUIManager : public engine::Component {
   std::string ClassName() const;
   void MissingKind(const char* what, UIKind kind) const;
 
-  engine::Ref<ASceneManager> m_sceneManager;
+  engine::Ref<engine::Component> m_sceneManager;
   std::map<UIKind, engine::Ref<AUIPanel>> m_panelRegistry;
   PanelHistory m_previousPanels;
   engine::Ref<AUIPanel> m_currentPanel;

@@ -1,6 +1,7 @@
 #include "ui/framework/a_ui_panel.h"
 
-#include "app/application_manager.h"
+#include "config/game_config.h"
+#include "ui/framework/ui_services.h"
 #include "platform/scene/node.h"
 #include "ui/framework/a_ui_manager.h"
 
@@ -33,10 +34,10 @@ void AUIPanel::AppendOnCloseAnimationFinished(std::function<void()> step) {
   };
 }
 
-const GameSettings& AUIPanel::gameConfig() { return ApplicationManager::config().game; }
-const ApplicationSettings& AUIPanel::appConfig() { return ApplicationManager::config().application; }
-GameAssets& AUIPanel::gameAssets() { return ApplicationManager::assets(); }
-GameDatas& AUIPanel::gameData() { return ApplicationManager::datas(); }
+const GameSettings& AUIPanel::gameConfig() { return UIServices::Config().game; }
+const ApplicationSettings& AUIPanel::appConfig() { return UIServices::Config().application; }
+GameAssets& AUIPanel::gameAssets() { return UIServices::Assets(); }
+GameDatas& AUIPanel::gameData() { return UIServices::Datas(); }
 
 void AUIPanel::Awake() {
   m_showDurationWFS = engine::WaitForSeconds{m_showDuration};

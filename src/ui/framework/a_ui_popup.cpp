@@ -1,6 +1,7 @@
 #include "ui/framework/a_ui_popup.h"
 
-#include "app/application_manager.h"
+#include "config/game_config.h"
+#include "ui/framework/ui_services.h"
 #include "platform/scene/node.h"
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/push_button.h"
@@ -20,9 +21,9 @@ void AUIPopup::RemapReferences(const engine::CloneMap& map) { map.Remap(m_blockC
 
 void AUIPopup::SetUIManager(AUIManager* manager) { m_UIManager = manager; }
 
-const GameSettings& AUIPopup::gameConfig() { return ApplicationManager::config().game; }
-GameAssets& AUIPopup::gameAssets() { return ApplicationManager::assets(); }
-GameDatas& AUIPopup::gameData() { return ApplicationManager::datas(); }
+const GameSettings& AUIPopup::gameConfig() { return UIServices::Config().game; }
+GameAssets& AUIPopup::gameAssets() { return UIServices::Assets(); }
+GameDatas& AUIPopup::gameData() { return UIServices::Datas(); }
 
 void AUIPopup::Awake() {
   m_showDurationWFS = engine::WaitForSeconds{m_showDuration};

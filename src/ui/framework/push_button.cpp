@@ -1,13 +1,13 @@
 #include "ui/framework/push_button.h"
 
-#include "app/application_manager.h"
-#include "app/scene_managers/ad_gating.h"
-#include "app/wallet/app_feedback.h"
+#include "audio/feedback.h"
+#include "config/game_config.h"
 #include "platform/canvas/image.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/time/time.h"
 #include "services/analytics/analytics_manager.h"
+#include "ui/framework/ui_services.h"
 
 #include <fmt/format.h>
 
@@ -45,15 +45,17 @@ void PushButton::OnEnable() {
 
 void PushButton::Start() {
   if (m_adButton) {
-    if (AdGating::isAdsEnabled()) {
-      m_running.value.adAvailability = ApplicationManager::onRewardedVideoAvailabilityChange.Subscribe(
-          [this](bool available) { OnRewardedVideoAvailabilityChange(available); });
+    if (UIServices::IsAdsEnabled()) {
+      if (auto* availability = UIServices::Get().onRewardedVideoAvailabilityChange) {
+        m_running.value.adAvailability =
+            availability->Subscribe([this](bool available) { OnRewardedVideoAvailabilityChange(available); });
+      }
     } else {
       node().SetActive(false);
     }
   }
   if (PushButtonSkin* skin = m_skin.get(); skin && skin->reviewModeText) {
-    const bool reviewMode = ApplicationManager::isInitialized() && ApplicationManager::config().ads.reviewMode;
+    const bool reviewMode = UIServices::Get().config && UIServices::Config().ads.reviewMode;
     skin->reviewModeText->node().SetActive(m_adButton && reviewMode);
   }
 }
@@ -104,12 +106,12 @@ void PushButton::OnPointerClick(engine::ui::PointerEventData&) {
 
 void PushButton::OnClickCB() {
   m_isClicked = true;
-  AppFeedback::PlayClickSound();
+  Feedback::PlayClickSound();
   // The handlers may destroy or hide the button; the rest of the pipeline still reports it.
   const std::string buttonName = node().name();
   onClick.Invoke();
   AnalyticsManager::SendEvent("button_clicked", {{"button_name", buttonName}}, false);
-  AppFeedback::PlayHapticDirect(HapticType::Selection);
+  Feedback::PlayHapticDirect(HapticType::Selection);
   if (PushButtonSkin* skin = m_skin.get()) {
     if (m_bounceOnClick) skin->OnClickBounce();
     if (playPSOnClick) skin->PlayClickParticles();
@@ -188,7 +190,7 @@ void PushButton::SetIsInteractable(bool interactable) {
   UpdateInteractableState(false);
 }
 
-void PushButton::UpdateIsAdAvailable() { m_isAdAvailable = AdGating::CanWatchRewardedVideo(kAdAvailabilityPlacement); }
+void PushButton::UpdateIsAdAvailable() { m_isAdAvailable = UIServices::CanWatchRewardedVideo(kAdAvailabilityPlacement); }
 
 void PushButton::UpdateInteractableState(bool force) {
   const bool effective = m_isInteractable && (!m_adButton || m_isAdAvailable);
@@ -374,9 +376,9 @@ void PushButton::UpdateCounterValue(float newCurrency, const std::string& prefix
   counter.final = newCurrency;
   counter.inc = newCurrency - shown;
   counter.value = shown;
-  const bool known = ApplicationManager::isInitialized();
+  const bool known = UIServices::Get().config != nullptr;
   float duration = time;
-  if (time == -1.0f) duration = known ? ApplicationManager::config().ui.defaultCounterGainTimer : 1.5f;
+  if (time == -1.0f) duration = known ? UIServices::Config().ui.defaultCounterGainTimer : 1.5f;
 
   if (std::abs(counter.inc) <= m_minAmountToBurstUpdate) {
     counter.value = counter.final;
@@ -389,7 +391,7 @@ void PushButton::UpdateCounterValue(float newCurrency, const std::string& prefix
     if (m_useBounceOnUpdateValue) StartLoopTweenAndPS(true);
   } else {
     if (m_useBounceOnUpdateValue) StartLoopTweenAndPS(false);
-    if (time == -1.0f) duration = known ? ApplicationManager::config().ui.defaultCounterLooseTimer : 1.0f;
+    if (time == -1.0f) duration = known ? UIServices::Config().ui.defaultCounterLooseTimer : 1.0f;
   }
   counter.timer = duration;
   counter.routine = StartCoroutine(CountCR(duration));

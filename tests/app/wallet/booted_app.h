@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/application_manager.h"
-#include "app/wallet/app_feedback.h"
+#include "audio/feedback.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/network.h"
 #include "platform/input/input.h"
@@ -88,7 +88,7 @@ class BootedApp {
     m_previousReachability = engine::Network::SetReachability(&reachability);
     GameConfig::ResetClassWideState();
     GameDatas::ResetClassWideState();
-    AppFeedback::Reset();
+    Feedback::Reset();
     engine::Input::Reset();
     ConnectRecorders();
     driver = std::make_unique<engine::HeadlessDriver>();
@@ -110,7 +110,7 @@ class BootedApp {
     tweens.reset();
     driver.reset();
     engine::Input::Reset();
-    AppFeedback::Reset();
+    Feedback::Reset();
     ApplicationManager::SetCurrentSceneManager(nullptr);
     engine::Network::SetReachability(m_previousReachability);
     engine::DataFolder::Reset();
@@ -137,9 +137,9 @@ class BootedApp {
 
  private:
   void ConnectRecorders() {
-    AppFeedback& feedback = AppFeedback::Get();
+    Feedback& feedback = Feedback::Get();
     feedback.playSound = [this](const SoundInfo& sound, float, float) { recorded.sounds.push_back("sound:" + sound.name); };
-    feedback.playUISound = [this](const std::string& key) { recorded.sounds.push_back("ui:" + key); };
+    feedback.playNamedSound = [this](const std::string& key) { recorded.sounds.push_back("ui:" + key); };
     feedback.playClickSound = [this] { recorded.sounds.push_back("click"); };
     feedback.pauseAllSounds = [this] { ++recorded.pauses; };
     feedback.playAllSounds = [this] { ++recorded.resumes; };

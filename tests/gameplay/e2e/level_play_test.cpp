@@ -161,7 +161,8 @@ TEST(LevelCollapse, IsTheSameEveryRun) {
   // Expected value of this build of the physics and the level; when a deliberate change moves
   // it, replace it by the printed one.
   constexpr uint64_t kExpected = 0xfd72dbe8eb2bcff8ull;
-  GameFeedback::Reset();
+  Feedback::Reset();
+  GameplayHooks::Reset();
   const uint64_t first = CollapseOfShowcase(2024);
   const uint64_t second = CollapseOfShowcase(2024);
   EXPECT_EQ(first, second) << "two runs of the same collapse differ";

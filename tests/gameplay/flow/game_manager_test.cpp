@@ -287,7 +287,7 @@ TEST_F(GameFlowTest, InitTutorialCompletesItWhenTheTutorialIsOffAndElseCreatesTh
 TEST_F(GameFlowTest, InitUncoversTheScreenAfterTheConfiguredDelay) {
   config.ui.fadeTransitionDelay = 0.75f;
   std::vector<std::pair<float, bool>> uncovers;
-  GameFeedback::Get().uncoverScreen = [&](float delay, bool block) { uncovers.emplace_back(delay, block); };
+  GameplayHooks::Get().uncoverScreen = [&](float delay, bool block) { uncovers.emplace_back(delay, block); };
   StartManager();
   ASSERT_EQ(uncovers.size(), 1u);
   EXPECT_FLOAT_EQ(uncovers[0].first, 0.75f);
@@ -302,8 +302,8 @@ TEST_F(GameFlowTest, GameMusicFadeUsesEightTenthsOfTheFadeDurationAndAlwaysCalls
 
   float duration = -1.0f;
   int stops = 0;
-  GameFeedback::Get().stopGameThemeFade = [&](engine::AudioSource*) { ++stops; };
-  GameFeedback::Get().fadeOutGameTheme = [&](engine::AudioSource*, float seconds, std::function<void()> onDone) {
+  Feedback::Get().stopMusicFade = [&](engine::AudioSource*) { ++stops; };
+  Feedback::Get().fadeOutMusic = [&](engine::AudioSource*, float seconds, std::function<void()> onDone) {
     duration = seconds;
     onDone();
   };

@@ -30,7 +30,7 @@ TEST_F(LevelTest, InitializeSetsStockTutorialSpriteNoticeAndFreezesTheBuilding) 
   std::vector<std::pair<int, int>> stock;
   auto stockSubscription = BombManager::onBombStockChange.Subscribe([&](int s, int m) { stock.emplace_back(s, m); });
   std::vector<bool> notices;
-  GameFeedback::Get().needTutorial = [&](bool need) { notices.push_back(need); };
+  GameplayHooks::Get().needTutorial = [&](bool need) { notices.push_back(need); };
 
   Level* level = BuildLevel(description);
   ASSERT_NE(level, nullptr);

@@ -10,7 +10,8 @@
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/common/gameplay_templates.h"
-#include "gameplay/flow/game_feedback.h"
+#include "audio/feedback.h"
+#include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/flow/qbx_game_manager.h"
@@ -74,7 +75,8 @@ class GameplayTest : public ::testing::Test {
     GameDatas::ResetClassWideState();
     CameraManager::ResetClassWideState();
     GameManager::levelLoaded = false;
-    GameFeedback::Reset();
+    Feedback::Reset();
+    GameplayHooks::Reset();
     engine::Input::Reset();
     GameplayRandom::Seed(12345);
     driver.runtime().AddStage(engine::FramePhase::Input, &inputStage);
@@ -88,10 +90,11 @@ class GameplayTest : public ::testing::Test {
     levels = std::make_unique<LevelRegistry>(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets, &templates);
     GameplayServices::Set({&config, &assets, &datas, &templates, levels.get()});
 
-    GameFeedback& feedback = GameFeedback::Get();
-    feedback.sendAnalytics = [this](const std::string& name, const engine::AnalyticsProperties& properties, bool force) {
+    GameplayHooks::Get().sendAnalytics = [this](const std::string& name,
+                                                 const engine::AnalyticsProperties& properties, bool force) {
       events.push_back({name, properties, force});
     };
+    Feedback& feedback = Feedback::Get();
     feedback.playHapticDirect = [this](HapticType type) { haptics.push_back({type, true, true}); };
     feedback.playGlobalHaptic = [this](HapticType type, bool instant) { haptics.push_back({type, false, instant}); };
   }
@@ -101,7 +104,8 @@ class GameplayTest : public ::testing::Test {
     driver.runtime().LoadEmptyScene("Empty");
     driver.runtime().FlushDestroyed();
     GameplayServices::Clear();
-    GameFeedback::Reset();
+    Feedback::Reset();
+    GameplayHooks::Reset();
     GameConfig::ResetClassWideState();
     engine::Input::Reset();
   }

@@ -2,13 +2,12 @@
 #include "ui/framework/panel_history.h"
 #include "ui/framework/reflection_helper.h"
 
-#include "app/wallet/booted_app.h"
+#include "ui/support/ui_env.h"
 #include "ui/framework/ui_fixture.h"
 
 namespace uitest {
 namespace {
 
-using apptest::BootedApp;
 
 class HookedScreen final : public engine::ComponentBase<HookedScreen> {
  public:
@@ -34,8 +33,7 @@ class HookedScreen final : public engine::ComponentBase<HookedScreen> {
 };
 
 TEST(HookLists, NamesRunInOrderUnknownOnesAreSkippedAndSequencesAreWaitedFor) {
-  BootedApp env;
-  ASSERT_TRUE(env.booted);
+  uitest::UIEnv env;
   auto* screen = env.scene().CreateNode("Screen")->AddComponent<HookedScreen>();
 
   ReflectionHelper::CallReflectionFunctions(HookedScreen::Hooks(), *screen, {"Plain", "Renamed", "Plain"});

@@ -4,22 +4,20 @@
 #include "ui/framework/move_and_fade_rect_transform.h"
 #include "ui/framework/push_button_builder.h"
 
-#include "app/wallet/booted_app.h"
+#include "ui/support/ui_env.h"
 #include "ui/framework/ui_fixture.h"
 
 namespace uitest {
 namespace {
 
-using apptest::BootedApp;
 
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(env.booted);
     root = engine::ui::CreateCanvasNode(env.scene(), "UI");
     root->GetComponent<engine::ui::Canvas>()->screenSizeOverride = {1080, 1920};
   }
-  BootedApp env;
+  uitest::UIEnv env;
   engine::Node* root = nullptr;
 };
 

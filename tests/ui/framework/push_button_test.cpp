@@ -3,7 +3,7 @@
 // system at the centre of the named button.
 #include "ui/framework/push_button.h"
 
-#include "app/wallet/booted_app.h"
+#include "ui/support/ui_env.h"
 #include "platform/analytics/engine_analytics_service.h"
 #include "platform/analytics/mobile_analytics_sdk.h"
 #include "services/analytics/analytics_manager.h"
@@ -16,8 +16,7 @@
 namespace uitest {
 namespace {
 
-using apptest::BootedApp;
-using apptest::LogLines;
+using testsupport::LogLines;
 using engine::ui::PointerPhase;
 
 GameConfig AdsConfig(bool enableAds) {
@@ -30,7 +29,6 @@ class PushButtonTest : public ::testing::Test {
  protected:
   explicit PushButtonTest(GameConfig config = {}) : env(config) {}
   void SetUp() override {
-    ASSERT_TRUE(env.booted);
     AnalyticsManager::Connect(&analytics, &sdk);
     root = engine::ui::CreateCanvasNode(env.scene(), "UI");
     root->GetComponent<engine::ui::Canvas>()->screenSizeOverride = {1080, 1920};
@@ -55,7 +53,7 @@ class PushButtonTest : public ::testing::Test {
   static float ScaleOf(const PushButton* button) { return button->Skin()->m_graphicTfm->localScale().x; }
   static bool VeilShown(const PushButton* button) { return button->Skin()->m_blackVeilGOArray[0]->activeSelf(); }
 
-  BootedApp env;
+  uitest::UIEnv env;
   testsupport::TempFolder analyticsFolder;
   engine::EngineAnalyticsService analytics{analyticsFolder.File("analytics.db"), [] { return 1.0; }};
   engine::MobileAnalyticsSdk sdk{analyticsFolder.File("events.jsonl"), [] { return 1.0; }};
@@ -316,7 +314,7 @@ class AdButtonTest : public PushButtonTest {
 };
 
 TEST_F(AdButtonTest, WithoutAVideoItIsGreyedAndBecomesInteractableWhenAvailabilityChanges) {
-  env.agent->rewardedReady = false;
+  env.rewardedReady = false;
   PushButton* button = MakeButton("Watch");
   button->SetAdButton(true);
   env.Frames(1);
@@ -325,15 +323,15 @@ TEST_F(AdButtonTest, WithoutAVideoItIsGreyedAndBecomesInteractableWhenAvailabili
   Tap("Watch");
   EXPECT_TRUE(clicks.empty());
 
-  env.agent->rewardedReady = true;
-  ApplicationManager::onRewardedVideoAvailabilityChange.Raise(true);
+  env.rewardedReady = true;
+  env.onRewardedVideoAvailabilityChange.Raise(true);
   EXPECT_TRUE(button->isInteractable());
   EXPECT_FALSE(VeilShown(button));
   Tap("Watch");
   EXPECT_EQ(clicks.size(), 1u);
 
-  env.reachability.reachable = false;  // availability is asked again, whatever the event says
-  ApplicationManager::onRewardedVideoAvailabilityChange.Raise(true);
+  env.rewardedReady = false;  // availability is asked again, whatever the event says
+  env.onRewardedVideoAvailabilityChange.Raise(true);
   EXPECT_FALSE(button->isInteractable());
 }
 

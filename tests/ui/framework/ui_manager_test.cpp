@@ -2,28 +2,26 @@
 // top canvases, the processing popup and the fade-covered panel change.
 #include "ui/framework/a_ui_manager.h"
 
-#include "app/wallet/booted_app.h"
+#include "ui/support/ui_env.h"
 #include "ui/framework/screen_fade.h"
 #include "ui/framework/ui_fixture.h"
 
 namespace uitest {
 namespace {
 
-using apptest::BootedApp;
-using apptest::LogLines;
+using testsupport::LogLines;
 using engine::log::Level;
 
 class UIManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(env.booted);
     ui = BuildTestUI(env.scene());
   }
   void TearDown() override { ScreenFade::Reset(); }
   TestUIManager& manager() { return *ui.manager; }
   static bool Active(const engine::Component* component) { return component->node().activeSelf(); }
 
-  BootedApp env;
+  uitest::UIEnv env;
   TestUI ui;
 };
 
