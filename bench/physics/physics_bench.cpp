@@ -9,7 +9,10 @@
 //     strike to the end of the motion (95% of bricks slower than 0.3 m/s, motion_end_s); realtime_x,
 //     simulated time over CPU time; asleep at the end; sleep_after_motion_s, from the end of the
 //     motion until 95% of the bodies sleep (-1: not within the run).
-//   BM_Slice*: one cut of a 12-triangle box and of a 1,000-triangle convex mesh.
+//   BM_Slice*: one cut of a 12-triangle box, of a smooth 1,000-triangle sphere and of the
+//     flat-shaded convex hull of 500 random points on a sphere (996 triangles, three vertices of
+//     its own per triangle: the shape a cut piece really has). Counters: the input's triangles
+//     and vertices, and the vertices of the two pieces together.
 #include "platform/mesh/primitives.h"
 #include "platform/mesh/slicer.h"
 #include "platform/physics/bare_world.h"
@@ -20,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -138,17 +143,43 @@ void Slice(benchmark::State& state, const engine::mesh::Mesh& mesh) {
   const engine::mesh::Plane plane{{0.05f, 0.1f, -0.02f}, {0.3f, 1.0f, 0.2f}};
   engine::mesh::SliceOptions options;
   options.capSubmesh = 1;
+  size_t pieceVertices = 0;
   for (auto _ : state) {
     auto result = engine::mesh::Slice(mesh, plane, options);
+    if (result) pieceVertices = result->upper.vertexCount() + result->lower.vertexCount();
     benchmark::DoNotOptimize(result);
   }
+  if (pieceVertices == 0) state.SkipWithError("the plane missed the mesh");
   state.counters["triangles"] = static_cast<double>(mesh.triangleCount());
+  state.counters["vertices"] = static_cast<double>(mesh.vertexCount());
+  state.counters["piece_vertices"] = static_cast<double>(pieceVertices);
+}
+
+// 500 points spread uniformly over the unit sphere from a fixed seed (raw generator outputs, so
+// every standard library draws the same points).
+std::vector<glm::vec3> SpherePoints(size_t count) {
+  std::mt19937 random(20261225u);
+  auto unit = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+  std::vector<glm::vec3> points;
+  points.reserve(count);
+  while (points.size() < count) {
+    const double z = 2.0 * unit() - 1.0, angle = 2.0 * 3.14159265358979323846 * unit();
+    const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
+    points.emplace_back(static_cast<float>(r * std::cos(angle)), static_cast<float>(z), static_cast<float>(r * std::sin(angle)));
+  }
+  return points;
 }
 
 void BM_SliceBox(benchmark::State& state) { Slice(state, engine::mesh::MakeBox({1, 1, 1})); }
 BENCHMARK(BM_SliceBox)->Unit(benchmark::kMicrosecond);
 
-void BM_SliceConvex1000(benchmark::State& state) { Slice(state, engine::mesh::MakeSphere(0.5f, 25, 21)); }
-BENCHMARK(BM_SliceConvex1000)->Unit(benchmark::kMicrosecond);
+void BM_SliceSphere1000(benchmark::State& state) { Slice(state, engine::mesh::MakeSphere(0.5f, 25, 21)); }
+BENCHMARK(BM_SliceSphere1000)->Unit(benchmark::kMicrosecond);
+
+void BM_SliceFlatHull500(benchmark::State& state) {
+  static const engine::mesh::Mesh hull = engine::mesh::MakeConvexHullMesh(SpherePoints(500));
+  Slice(state, hull);
+}
+BENCHMARK(BM_SliceFlatHull500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/camera/screen_shake_helper.h"
 #include "audio/feedback.h"
+#include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
@@ -55,11 +56,18 @@ void Bomb::SliceObjectToExplode() {
   // child) with it, so the slicers would read as gone afterwards.
   ObjectSlicer* up = m_upSlicer && m_upSlicer->isActiveAndEnabled() ? m_upSlicer.get() : nullptr;
   ObjectSlicer* down = m_downSlicer && m_downSlicer->isActiveAndEnabled() ? m_downSlicer.get() : nullptr;
+  // The pieces join the level the cut element belongs to, else the one in play.
+  Level* level = object ? object->GetComponentInParent<Level>() : nullptr;
+  if (!level && GameManager::instance()) level = GameManager::instance()->level();
+  engine::Node* piecesParent = level ? &level->node() : nullptr;
+  auto adopt = [level](const SlicedPieces& pieces) {
+    if (level && pieces) level->AdoptCutPieces(pieces);
+  };
 
-  if (up) up->Slice(object, insideMat);
+  if (up) adopt(up->Slice(object, insideMat, piecesParent));
   if (down) {
     engine::Node* upperLower = up ? up->lowerObj.get() : nullptr;
-    down->Slice(upperLower ? upperLower : object, insideMat);
+    adopt(down->Slice(upperLower ? upperLower : object, insideMat, piecesParent));
   }
   const bool upperProduced = up && up->upperObj;
   const bool lowerProduced = down && down->upperObj;

@@ -5,7 +5,6 @@
 #include "gameplay/bombs/bomb.h"
 #include "gameplay/building/object_slicer.h"
 #include "gameplay/building/physic_cube.h"
-#include "gameplay/building/piece_mesh.h"
 #include "gameplay/common/gameplay_layers.h"
 #include "platform/mesh/primitives.h"
 #include "platform/physics/collider.h"
@@ -23,9 +22,9 @@ constexpr float kBombRadius = 0.3f;
 constexpr float kBombFront = 0.45f;
 
 std::shared_ptr<engine::Mesh> Sphere(float radius) {
-  static auto unit = ToRenderMesh(engine::mesh::MakeSphere(0.5f, 16, 10), "Sphere");
+  static auto unit = engine::Mesh::Share(engine::mesh::MakeSphere(0.5f, 16, 10), "Sphere");
   if (radius == 0.5f) return unit;
-  return ToRenderMesh(engine::mesh::MakeSphere(radius, 16, 10), "Sphere");
+  return engine::Mesh::Share(engine::mesh::MakeSphere(radius, 16, 10), "Sphere");
 }
 
 engine::MeshRenderer* AddRenderer(engine::Node& node, std::shared_ptr<engine::Mesh> mesh,
@@ -53,7 +52,7 @@ std::unique_ptr<engine::Node> MakeBombTemplate() {
   engine::Node* cross = root->CreateChild("RemoveCross");
   cross->SetLocalPosition({0.0f, 0.0f, -kBombFront - kBombRadius - 0.05f});
   const auto crossMaterial = engine::Material::CreateUnlit(engine::ColorFromHex(0xFF3030), "RemoveCross");
-  const auto bar = ToRenderMesh(engine::mesh::MakeBox({0.7f, 0.12f, 0.04f}), "CrossBar");
+  const auto bar = engine::Mesh::Share(engine::mesh::MakeBox({0.7f, 0.12f, 0.04f}), "CrossBar");
   for (float angle : {45.0f, -45.0f}) {
     engine::Node* part = cross->CreateChild("Bar");
     part->SetLocalEulerAngles({0.0f, 0.0f, angle});
@@ -86,7 +85,7 @@ std::unique_ptr<engine::Node> MakeBombPreview() {
 std::unique_ptr<engine::Node> MakePhysicsCubeTemplate() {
   auto root = std::make_unique<engine::Node>("PhysicsCube");
   root->SetLayer(GameplayLayers::kPhysicsCube);
-  AddRenderer(*root, ToRenderMesh(engine::mesh::MakeBox(glm::vec3(1.0f)), "Cube"),
+  AddRenderer(*root, engine::Mesh::Share(engine::mesh::MakeBox(glm::vec3(1.0f)), "Cube"),
               engine::Material::CreateLit(engine::ColorFromHex(0xD9B36C), "PhysicsCube"));
   root->AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
   auto* body = root->AddComponent<engine::Rigidbody>();

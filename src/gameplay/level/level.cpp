@@ -4,6 +4,7 @@
 #include "data/game_datas.h"
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/building/building_element.h"
+#include "gameplay/building/object_slicer.h"
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/common/gameplay_random.h"
 #include "audio/feedback.h"
@@ -11,41 +12,46 @@
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/height/height_checker.h"
+#include "gameplay/level/each_field.h"
 #include "gameplay/level/level_currency_events.h"
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace Tolvek {
 
-Level::Level(const Level& other)
-    : engine::ComponentBase<Level>(other),
-      currencyKeys(other.currencyKeys),
-      m_bombManager(other.m_bombManager),
-      m_startBombStock(other.m_startBombStock),
-      tutoSpriteGO(other.tutoSpriteGO),
-      m_buildingElements(other.m_buildingElements),
-      heightChecker(other.heightChecker),
-      tutoObjToDisable(other.tutoObjToDisable),
-      m_startVirtualCamera(other.m_startVirtualCamera),
-      m_levelVirtualCamera(other.m_levelVirtualCamera),
-      m_finisherVirtualCamera(other.m_finisherVirtualCamera),
-      m_levelWonVirtualCamera(other.m_levelWonVirtualCamera),
-      m_levelFailedVirtualCamera(other.m_levelFailedVirtualCamera),
-      captureLevelVCameras(other.captureLevelVCameras) {}
+namespace {
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<engine::Ref<T>> : std::true_type {};
+template <class T>
+struct IsRefList : std::false_type {};
+template <class T>
+struct IsRefList<std::vector<engine::Ref<T>>> : std::true_type {};
+
+}  // namespace
 
 void Level::RemapReferences(const engine::CloneMap& map) {
-  map.Remap(m_bombManager);
-  map.Remap(tutoSpriteGO);
-  for (auto& element : m_buildingElements) map.Remap(element);
-  map.Remap(heightChecker);
-  for (auto& hint : tutoObjToDisable) map.Remap(hint);
-  map.Remap(m_startVirtualCamera);
-  map.Remap(m_levelVirtualCamera);
-  map.Remap(m_finisherVirtualCamera);
-  map.Remap(m_levelWonVirtualCamera);
-  map.Remap(m_levelFailedVirtualCamera);
-  for (auto& view : captureLevelVCameras) map.Remap(view);
+  ForEachField(static_cast<LevelAuthored&>(*this), [&map](auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (IsRef<Field>::value) {
+      map.Remap(field);
+    } else if constexpr (IsRefList<Field>::value) {
+      for (auto& ref : field) map.Remap(ref);
+    }
+  });
+}
+
+void Level::AdoptCutPieces(const SlicedPieces& pieces) {
+  for (BuildingElement* piece : {pieces.upper, pieces.lower}) {
+    if (!piece) continue;
+    if (piece->node().parent() != &node()) piece->node().SetParent(&node(), true);
+    m_buildingElements.emplace_back(piece);
+  }
 }
 
 std::string Level::displayedName() const {

@@ -20,17 +20,12 @@ namespace Tolvek {
 class BombManager;
 class BuildingElement;
 class HeightChecker;
+struct SlicedPieces;
 
-class Level : public engine::ComponentBase<Level> {
- public:
-  Level() = default;
-  Level(const Level& other);
-  void RemapReferences(const engine::CloneMap& map) override;
-
-  // Raised with false when the outcome is decided.
-  static inline engine::Event<bool> onGameStateChanged;
-
-  // --- authored
+// What a level template authors. Copying a level copies exactly this, and every reference in it
+// (a Ref or a list of Refs) is pointed into the copy by RemapReferences without a list of names:
+// a field added here is copied and remapped with the others.
+struct LevelAuthored {
   std::vector<std::string> currencyKeys{};
   engine::Ref<BombManager> m_bombManager{};
   int m_startBombStock = 0;
@@ -44,6 +39,17 @@ class Level : public engine::ComponentBase<Level> {
   engine::Ref<engine::VirtualCamera> m_levelWonVirtualCamera{};
   engine::Ref<engine::VirtualCamera> m_levelFailedVirtualCamera{};
   std::vector<engine::Ref<engine::VirtualCamera>> captureLevelVCameras{};
+};
+
+class Level : public engine::ComponentBase<Level>, public LevelAuthored {
+ public:
+  Level() = default;
+  // The authored fields only; the state of a copy starts fresh.
+  Level(const Level& other) : engine::ComponentBase<Level>(other), LevelAuthored(other) {}
+  void RemapReferences(const engine::CloneMap& map) override;
+
+  // Raised with false when the outcome is decided.
+  static inline engine::Event<bool> onGameStateChanged;
 
   // --- state
   bool gameIsFinished = false;
@@ -59,6 +65,9 @@ class Level : public engine::ComponentBase<Level> {
   void ActivateBuildingPhysics(bool shouldActivate);
   void ShakeStructure();
   void CheckBuildingList();
+  // Adds the pieces of a cut to m_buildingElements, moving them under the level (keeping their
+  // world pose) unless they were made there.
+  void AdoptCutPieces(const SlicedPieces& pieces);
   void FinishGame(bool isVictory);
   void OnCurrencyArrived(uint64_t value);
   virtual void OnSoftCurrencyCollected();

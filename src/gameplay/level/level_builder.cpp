@@ -4,7 +4,6 @@
 #include "gameplay/building/building_element.h"
 #include "gameplay/building/cylinder_link.h"
 #include "gameplay/building/physics_cube_generator.h"
-#include "gameplay/building/piece_mesh.h"
 #include "gameplay/building/plane_generator.h"
 #include "gameplay/common/gameplay_layers.h"
 #include "gameplay/height/height_checker.h"
@@ -37,8 +36,9 @@ BuildingElement* BuildPiece(engine::Node& building, const PieceDescription& piec
   node->SetLocalPosition(piece.position);
   node->SetLocalEulerAngles(piece.rotation);
 
-  auto geometry = std::make_shared<engine::mesh::Mesh>(PieceGeometry(piece));
-  auto* renderer = node->AddComponent<engine::MeshRenderer>(ToRenderMesh(*geometry, piece.id),
+  // One mesh for the renderer and the collider.
+  auto geometry = engine::Mesh::Share(PieceGeometry(piece), piece.id);
+  auto* renderer = node->AddComponent<engine::MeshRenderer>(geometry,
                                                             engine::Material::CreateLit(piece.color, piece.id));
   engine::Collider* collider = nullptr;
   if (piece.shape == PieceShape::Box) {
@@ -111,9 +111,9 @@ engine::Node* BuildHint(engine::Node& parent, const HintDescription& hint, const
   node->SetPosition(hint.position);
   // A downward arrow: a square pyramid with its tip at the hint position.
   const float s = hint.size;
-  const auto arrow = engine::mesh::MakeConvexHullMesh(
+  auto arrow = engine::mesh::MakeConvexHullMesh(
       {{-s * 0.5f, s, -s * 0.5f}, {s * 0.5f, s, -s * 0.5f}, {s * 0.5f, s, s * 0.5f}, {-s * 0.5f, s, s * 0.5f}, {0, 0, 0}});
-  node->AddComponent<engine::MeshRenderer>(ToRenderMesh(arrow, name), engine::Material::CreateUnlit(hint.color, name));
+  node->AddComponent<engine::MeshRenderer>(engine::Mesh::Share(std::move(arrow), name), engine::Material::CreateUnlit(hint.color, name));
   if (!hint.text.empty()) {
     engine::Node* label = node->CreateChild("Text");
     label->SetLocalPosition({0.0f, s * 1.8f, 0.0f});
@@ -160,7 +160,7 @@ engine::Node* BuildLevelTemplate(const LevelDescription& description, engine::Sc
       engine::Node* from = BuildRodEnd(*building, *rods, rod, rod.from, "From");
       engine::Node* to = BuildRodEnd(*building, *rods, rod, rod.to, "To");
       engine::Node* node = rods->CreateChild(rod.id);
-      node->AddComponent<engine::MeshRenderer>(ToRenderMesh(engine::mesh::MakeCylinder(rod.radius, 2.0f, 12), rod.id),
+      node->AddComponent<engine::MeshRenderer>(engine::Mesh::Share(engine::mesh::MakeCylinder(rod.radius, 2.0f, 12), rod.id),
                                                engine::Material::CreateLit(rod.color, rod.id));
       auto* link = node->AddComponent<CylinderLink>();
       link->m_tfmFrom = from;

@@ -2,12 +2,45 @@
 
 #include "platform/mesh/weld.h"
 
+#include "platform/log/log.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
-namespace engine::mesh {
+namespace engine {
+
+bool Bounds::Contains(const glm::vec3& point) const {
+  const glm::vec3 d = glm::abs(point - center);
+  return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+}
+
+void Bounds::Encapsulate(const glm::vec3& point) { *this = FromMinMax(glm::min(min(), point), glm::max(max(), point)); }
+
+Bounds Bounds::Transformed(const glm::mat4& m) const {
+  const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+  const glm::mat3 a(m);
+  // Extents of a transformed box: |M| applied to the half size.
+  const glm::vec3 e = glm::abs(a[0]) * extents.x + glm::abs(a[1]) * extents.y + glm::abs(a[2]) * extents.z;
+  return {c, e};
+}
+
+namespace mesh {
+
+namespace {
+std::atomic<uint64_t> g_nextMeshId{1};
+}
+
+Mesh::Identity::Identity() : id(g_nextMeshId.fetch_add(1, std::memory_order_relaxed)) {}
+
+std::shared_ptr<Mesh> Mesh::Share(Mesh&& built, std::string name) {
+  auto shared = std::make_shared<Mesh>(std::move(built));
+  shared->name = std::move(name);
+  shared->MarkChanged();
+  return shared;
+}
 
 size_t Mesh::triangleCount() const {
   size_t count = 0;
@@ -27,6 +60,8 @@ void Mesh::RecalculateNormals() {
   for (const auto& list : submeshes) {
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
       const uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
+      if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+      // Clockwise front faces: the area-weighted face normal is (b - a) x (c - a).
       const glm::vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
       normals[a] += n;
       normals[b] += n;
@@ -35,8 +70,34 @@ void Mesh::RecalculateNormals() {
   }
   for (auto& n : normals) {
     const float length = glm::length(n);
-    n = length > 0.0f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
+    n = length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
   }
+}
+
+void Mesh::RecalculateBounds() {
+  if (positions.empty()) {
+    m_state.bounds = {};
+    return;
+  }
+  glm::vec3 lo = positions[0], hi = positions[0];
+  for (const auto& p : positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  m_state.bounds = Bounds::FromMinMax(lo, hi);
+}
+
+bool Mesh::MarkChanged() {
+  ++m_state.version;
+  m_state.valid = false;
+  if (const std::string problem = Validate(); !problem.empty()) {
+    log::Error("Mesh '{}': {}; the mesh is not drawn", name, problem);
+    return false;
+  }
+  if (normals.empty()) RecalculateNormals();
+  RecalculateBounds();
+  m_state.valid = true;
+  return true;
 }
 
 std::string Mesh::Validate() const {
@@ -153,4 +214,5 @@ ClosureReport CheckClosure(const Mesh& mesh) {
   return report;
 }
 
-}  // namespace engine::mesh
+}  // namespace mesh
+}  // namespace engine

@@ -1,122 +1,12 @@
 #include "platform/render/mesh.h"
 
-#include "platform/log/log.h"
-#include "platform/mesh/mesh.h"
 
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace engine {
-
-bool Bounds::Contains(const glm::vec3& point) const {
-  const glm::vec3 d = glm::abs(point - center);
-  return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
-
-void Bounds::Encapsulate(const glm::vec3& point) { *this = FromMinMax(glm::min(min(), point), glm::max(max(), point)); }
-
-Bounds Bounds::Transformed(const glm::mat4& m) const {
-  const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
-  const glm::mat3 a(m);
-  // Extents of a transformed box: |M| applied to the half size.
-  const glm::vec3 e = glm::abs(a[0]) * extents.x + glm::abs(a[1]) * extents.y + glm::abs(a[2]) * extents.z;
-  return {c, e};
-}
-
-namespace {
-std::atomic<uint64_t> g_nextMeshId{1};
-}
-
-Mesh::Mesh(std::string meshName) : name(std::move(meshName)), m_id(g_nextMeshId++) {}
-
-std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
-
-std::shared_ptr<Mesh> Mesh::FromGeometry(const mesh::Mesh& geometry, std::string name) {
-  auto drawable = Create(std::move(name));
-  drawable->positions = geometry.positions;
-  drawable->normals = geometry.normals;
-  drawable->colors = geometry.colors;
-  drawable->uvs = geometry.uvs;
-  drawable->submeshes = geometry.submeshes;
-  if (!drawable->MarkChanged()) return nullptr;
-  return drawable;
-}
-
-size_t Mesh::triangleCount() const {
-  size_t count = 0;
-  for (const auto& list : submeshes) count += list.size() / 3;
-  return count;
-}
-
-void Mesh::RecalculateNormals() {
-  normals.assign(positions.size(), glm::vec3(0.0f));
-  for (const auto& list : submeshes) {
-    for (size_t i = 0; i + 2 < list.size(); i += 3) {
-      const uint32_t a = list[i], b = list[i + 1], c = list[i + 2];
-      if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
-      // Clockwise front faces: the area-weighted face normal is (b - a) x (c - a).
-      const glm::vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-      normals[a] += n;
-      normals[b] += n;
-      normals[c] += n;
-    }
-  }
-  for (auto& n : normals) {
-    const float length = glm::length(n);
-    n = length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
-  }
-}
-
-void Mesh::RecalculateBounds() {
-  if (positions.empty()) {
-    m_bounds = {};
-    return;
-  }
-  glm::vec3 lo = positions[0], hi = positions[0];
-  for (const auto& p : positions) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  m_bounds = Bounds::FromMinMax(lo, hi);
-}
-
-bool Mesh::MarkChanged() {
-  ++m_version;
-  m_valid = false;
-  const size_t n = positions.size();
-  if (!normals.empty() && normals.size() != n) {
-    log::Error("Mesh '{}': {} normals for {} vertices; the mesh is not drawn", name, normals.size(), n);
-    return false;
-  }
-  if (!colors.empty() && colors.size() != n) {
-    log::Error("Mesh '{}': {} colours for {} vertices; the mesh is not drawn", name, colors.size(), n);
-    return false;
-  }
-  if (!uvs.empty() && uvs.size() != n) {
-    log::Error("Mesh '{}': {} uvs for {} vertices; the mesh is not drawn", name, uvs.size(), n);
-    return false;
-  }
-  for (size_t s = 0; s < submeshes.size(); ++s) {
-    const auto& list = submeshes[s];
-    if (list.size() % 3 != 0) {
-      log::Error("Mesh '{}': sub-mesh {} has {} indices, not a multiple of 3; the mesh is not drawn", name, s, list.size());
-      return false;
-    }
-    for (uint32_t index : list) {
-      if (index >= n) {
-        log::Error("Mesh '{}': sub-mesh {} uses vertex {} of {}; the mesh is not drawn", name, s, index, n);
-        return false;
-      }
-    }
-  }
-  if (normals.empty()) RecalculateNormals();
-  RecalculateBounds();
-  m_valid = true;
-  return true;
-}
 
 namespace primitives {
 namespace {

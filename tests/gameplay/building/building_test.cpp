@@ -36,7 +36,7 @@ TEST_F(BuildingTest, APlaneThatMissesLeavesTheObjectAndClearsThePieces) {
   ObjectSlicer* slicer = Slicer({0.0f, 5.0f, 0.0f});
   slicer->upperObj = scene->CreateNode("stale");
   slicer->lowerObj = scene->CreateNode("stale");
-  slicer->Slice(column.get(), level->m_buildingElements[0]->insideMat);
+  EXPECT_FALSE(slicer->Slice(column.get(), level->m_buildingElements[0]->insideMat));
   EXPECT_TRUE(column);
   EXPECT_FALSE(slicer->upperObj);
   EXPECT_FALSE(slicer->lowerObj);
@@ -55,9 +55,15 @@ TEST_F(BuildingTest, ACutReplacesTheObjectByTwoFrozenCutElementsUnderTheLevel) {
   engine::Ref<engine::Node> column = &original->node();
   const auto insideMat = original->insideMat;
   ObjectSlicer* slicer = Slicer({0.0f, 1.0f, 0.0f});
-  slicer->Slice(column.get(), insideMat);
+  const SlicedPieces pieces = slicer->Slice(column.get(), insideMat, &level->node());
   EXPECT_FALSE(column);
+  ASSERT_TRUE(pieces);
   ASSERT_TRUE(slicer->upperObj && slicer->lowerObj);
+  EXPECT_EQ(&pieces.upper->node(), slicer->upperObj.get());
+  EXPECT_EQ(&pieces.lower->node(), slicer->lowerObj.get());
+  // The slicer only hands the pieces over; the level lists them.
+  EXPECT_EQ(level->m_buildingElements.size(), 1u);
+  level->AdoptCutPieces(pieces);
 
   level->CheckBuildingList();
   ASSERT_EQ(level->m_buildingElements.size(), 2u);
@@ -93,11 +99,13 @@ TEST_F(BuildingTest, ACutReplacesTheObjectByTwoFrozenCutElementsUnderTheLevel) {
 TEST_F(BuildingTest, APieceOfACutIsCutTheSameWayAndItsCapsKeepTheLastMaterial) {
   Level* level = Column();
   ObjectSlicer* first = Slicer({0.0f, 1.0f, 0.0f});
-  first->Slice(&level->m_buildingElements[0]->node(), level->m_buildingElements[0]->insideMat);
+  // Made beside the column (under the building) and moved under the level when listed.
+  level->AdoptCutPieces(first->Slice(&level->m_buildingElements[0]->node(), level->m_buildingElements[0]->insideMat));
   engine::Node* upper = first->upperObj.get();
+  EXPECT_EQ(upper->parent(), &level->node());
   const auto* upperElement = upper->GetComponent<BuildingElement>();
   ObjectSlicer* second = Slicer({0.0f, 2.0f, 0.0f}, {0.3f, 1.0f, 0.0f});
-  second->Slice(upper, upperElement->insideMat);  // none: a cut piece has no inside material
+  level->AdoptCutPieces(second->Slice(upper, upperElement->insideMat));  // none: a cut piece has no inside material
   ASSERT_TRUE(second->upperObj && second->lowerObj);
   level->CheckBuildingList();
   EXPECT_EQ(level->m_buildingElements.size(), 3u);

@@ -4,7 +4,10 @@
 
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/building/building_element.h"
+#include "gameplay/height/height_checker.h"
+#include "gameplay/level/each_field.h"
 #include "gameplay/level/level_currency_events.h"
+#include "platform/scene/scene.h"
 #include "platform/camera_rig/camera_brain.h"
 
 namespace gameplaytest {
@@ -51,6 +54,53 @@ TEST_F(LevelTest, InitializeSetsStockTutorialSpriteNoticeAndFreezesTheBuilding) 
   EXPECT_FALSE(second->tutoSpriteGO->activeSelf());
   Seconds(0.6f);
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+}
+
+// A copy of a level takes every authored field, points every reference into itself (walking
+// the fields as the copy does, so a field added later is checked too) and starts with fresh state.
+TEST_F(LevelTest, ACopyTakesTheAuthoredFieldsAndPointsEveryReferenceIntoItself) {
+  LevelDescription description = TinyColumnLevel();
+  description.tutorialHint = HintDescription{"tuto", {0, 4, 0}, "PLACE"};
+  Level* original = BuildLevel(description);
+  ASSERT_NE(original, nullptr);
+  original->currencyKeys = {"coins"};
+  original->tutoObjToDisable = {original->tutoSpriteGO};
+  original->gameIsFinished = true;
+  original->softCurrencyCollected = 40;
+
+  Level* copy = scene->Instantiate(original->node())->GetComponent<Level>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->currencyKeys, original->currencyKeys);
+  EXPECT_EQ(copy->m_startBombStock, original->m_startBombStock);
+  EXPECT_FALSE(copy->gameIsFinished);
+  EXPECT_EQ(copy->softCurrencyCollected, 0);
+
+  auto ownerNode = [](auto* target) -> const engine::Node* {
+    if constexpr (std::is_base_of_v<engine::Node, std::remove_cvref_t<decltype(*target)>>) {
+      return target;
+    } else {
+      return &target->node();
+    }
+  };
+  int references = 0;
+  auto expectInCopy = [&](auto& ref) {
+    if (!ref) return;
+    ++references;
+    const engine::Node* target = ownerNode(ref.get());
+    EXPECT_TRUE(target == &copy->node() || target->IsChildOf(&copy->node())) << target->name() << " is not in the copy";
+  };
+  ForEachField(static_cast<LevelAuthored&>(*copy), [&](auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (requires { field.get(); }) {
+      expectInCopy(field);
+    } else if constexpr (requires { field.begin()->get(); }) {
+      for (auto& ref : field) expectInCopy(ref);
+    } else {
+      static_assert(std::is_same_v<Field, int> || std::is_same_v<Field, std::vector<std::string>>,
+                    "a new kind of authored field: say here whether it refers into the level");
+    }
+  });
+  EXPECT_GE(references, 5);  // bomb manager, tutorial sprite and hint list, element, height checker, views
 }
 
 TEST_F(LevelTest, FinishGameTwiceStartsOneDelayedFinish) {

@@ -89,17 +89,25 @@ TEST(MeshTest, BrokenMeshesAreRefusedAndNotDrawn) {
   }
 }
 
-TEST(MeshTest, GeometryBecomesADrawableCopy) {
-  engine::mesh::Mesh geometry = engine::mesh::MakeBox({2, 1, 1});
-  geometry.submeshes.push_back({0, 1, 2});  // a second sub-mesh, as a cut piece's cap
-  auto drawable = Mesh::FromGeometry(geometry, "Piece");
-  ASSERT_TRUE(drawable);
-  EXPECT_EQ(drawable->name, "Piece");
-  EXPECT_EQ(drawable->positions, geometry.positions);
-  EXPECT_EQ(drawable->submeshCount(), 2);
-  EXPECT_EQ(drawable->bounds().size(), glm::vec3(2, 1, 1));
-  geometry.submeshes[1] = {0, 1, 500};
-  EXPECT_FALSE(Mesh::FromGeometry(geometry));
+TEST(MeshTest, BuiltGeometryIsSharedWithoutACopyAndCopiesAreNewMeshes) {
+  engine::mesh::Mesh built = engine::mesh::MakeBox({2, 1, 1});
+  built.submeshes.push_back({0, 1, 2});  // a second sub-mesh, as a cut piece's cap
+  const glm::vec3* storage = built.positions.data();
+  auto shared = Mesh::Share(std::move(built), "Piece");
+  EXPECT_EQ(shared->positions.data(), storage);  // the arrays moved, not copied
+  EXPECT_EQ(shared->name, "Piece");
+  EXPECT_TRUE(shared->isValid());
+  EXPECT_EQ(shared->submeshCount(), 2);
+  EXPECT_EQ(shared->bounds().size(), glm::vec3(2, 1, 1));
+
+  // A copy is another mesh for the GPU cache: its own id, even with equal arrays.
+  Mesh copy = *shared;
+  EXPECT_NE(copy.id(), shared->id());
+  EXPECT_EQ(copy.positions, shared->positions);
+
+  engine::mesh::Mesh broken = engine::mesh::MakeBox();
+  broken.submeshes[0].back() = 500;
+  EXPECT_FALSE(Mesh::Share(std::move(broken), "Broken")->isValid());
 }
 
 TEST(MeshTest, TransformedBoundsEncloseTheTransformedBox) {
