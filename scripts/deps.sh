@@ -6,7 +6,7 @@ set -euo pipefail
 TD_PACKAGES=(
   cmake ninja-build g++ pkg-config git
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev
-  libspdlog-dev libfmt-dev libsqlite3-dev libstb-dev libfreetype-dev libfontconfig-dev
+  libspdlog-dev libfmt-dev libsqlite3-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 TD_PACKAGES+=(xdg-utils)  # xdg-open: links from the settings open in the system browser

@@ -1,7 +1,6 @@
 #include "audio/sound_clip_cache.h"
 
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_engine.h"
 #include "platform/log/log.h"
 
 namespace Tolvek {
@@ -9,8 +8,7 @@ namespace Tolvek {
 std::shared_ptr<const engine::AudioClip> SoundClipCache::Get(const ContentPath& path) {
   if (path.empty()) return nullptr;
   if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
-  const engine::AudioEngine* audio = engine::AudioEngine::Current();
-  auto load = engine::AudioClip::LoadWav((m_contentDirectory / path).string(), audio ? audio->sampleRate() : 0);
+  auto load = engine::AudioClip::Load((m_contentDirectory / path).string());
   if (!load) engine::log::Error("Sound clip not loaded: {}", load.error);
   m_clips.emplace(path, load.clip);
   return load.clip;

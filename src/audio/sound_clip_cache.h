@@ -1,6 +1,7 @@
-// Clips by content path ("sounds/click.wav"), loaded once from the content folder at the running
-// audio engine's rate and then shared. A file that cannot be loaded is reported once (file,
-// place, problem) and reads as no clip from then on.
+// Clips by content path ("sounds/click.wav", "sounds/music_loop.ogg"), loaded once from the
+// content folder as they are (WAV decoded, Ogg Vorbis kept compressed for streaming) and then
+// shared. A file that cannot be loaded is reported once (file and problem) and reads as no clip
+// from then on.
 #pragma once
 
 #include "config/content_refs.h"

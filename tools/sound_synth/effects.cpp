@@ -9,7 +9,7 @@ namespace synth {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kDeviceRate;
 
 std::vector<float> Silence(double seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.0f); }
 double TimeOf(size_t i) { return static_cast<double>(i) / kRate; }

@@ -1,4 +1,5 @@
-// sound_synth: synthesises the game's sound effects and music loop into 16-bit WAV files.
+// sound_synth: synthesises the game's sound effects into 16-bit WAV files and the music loop into
+// an Ogg Vorbis file, all at the game's device rate.
 //
 //   sound_synth <output-folder> [name ...]     (no names: every sound)
 //
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < sounds.size(); ++k) {
     const synth::Sound& sound = sounds[k];
     if (!only.empty() && !only.count(sound.name)) continue;
-    const std::string path = (folder / (sound.name + ".wav")).string();
-    if (const std::string error = synth::WriteWav16(path, sound, 0xD17E5EEDull + k); !error.empty()) {
+    const std::string path = (folder / (sound.name + (sound.streamed ? ".ogg" : ".wav"))).string();
+    const std::string error = sound.streamed ? synth::WriteVorbis(path, sound, 0.4f, static_cast<int>(0x7D0 + k))
+                                             : synth::WriteWav16(path, sound, 0xD17E5EEDull + k);
+    if (!error.empty()) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

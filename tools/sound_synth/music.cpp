@@ -10,7 +10,7 @@ namespace synth {
 
 namespace {
 
-constexpr int kRate = 32000;
+constexpr int kRate = kDeviceRate;
 constexpr double kBeat = 60.0 / 128.0;
 constexpr int kBars = 8;
 constexpr double kLoopSeconds = kBars * 4 * kBeat;  // 15 s
@@ -230,7 +230,7 @@ Sound MakeMusicLoop() {
     mix.left[i - loop] += mix.left[i];
     mix.right[i - loop] += mix.right[i];
   }
-  Sound sound{"music_loop", kRate, 2, {}, true};
+  Sound sound{"music_loop", kRate, 2, {}, true, true};
   sound.samples.resize(2 * loop);
   for (size_t i = 0; i < loop; ++i) {
     // Soft saturation keeps the peaks round.

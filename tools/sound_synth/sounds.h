@@ -8,9 +8,10 @@
 namespace synth {
 
 // Explosion, fuse, click, coin, cash-in, swoosh open and close, claim, success, failure, footstep,
-// splash: mono 44.1 kHz, finished (normalised, faded).
+// splash: mono at the device rate, finished (normalised, faded).
 std::vector<Sound> MakeEffects();
-// The cheerful music loop: stereo 32 kHz, 8 bars at 128 beats per minute (15 s), seamless.
+// The cheerful music loop: stereo at the device rate, 8 bars at 128 beats per minute (15 s),
+// seamless, written as Ogg Vorbis.
 Sound MakeMusicLoop();
 
 }  // namespace synth

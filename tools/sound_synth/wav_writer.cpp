@@ -2,6 +2,9 @@
 
 #include "dsp.h"
 
+#include <ogg/ogg.h>
+#include <vorbis/vorbisenc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -102,6 +105,74 @@ std::string WriteWav16(const std::string& path, const Sound& sound, uint64_t dit
   if (!file) return path + ": cannot be opened for writing";
   file.write(header.data(), static_cast<std::streamsize>(header.size()));
   file.write(data.data(), static_cast<std::streamsize>(data.size()));
+  if (!file) return path + ": write error";
+  return {};
+}
+
+std::string WriteVorbis(const std::string& path, const Sound& sound, float quality, int serial) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return path + ": cannot be opened for writing";
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, sound.channels, sound.rate, quality) != 0) {
+    vorbis_info_clear(&info);
+    return path + ": the Vorbis encoder refuses " + std::to_string(sound.channels) + " channel(s) at " +
+           std::to_string(sound.rate) + " Hz";
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "ENCODER", "sound_synth");
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+
+  auto writePage = [&](const ogg_page& page) {
+    file.write(reinterpret_cast<const char*>(page.header), page.header_len);
+    file.write(reinterpret_cast<const char*>(page.body), page.body_len);
+  };
+  ogg_packet identification, comments, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
+  ogg_stream_packetin(&stream, &identification);
+  ogg_stream_packetin(&stream, &comments);
+  ogg_stream_packetin(&stream, &codebooks);
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page) != 0) writePage(page);  // audio starts on a page of its own
+
+  auto drain = [&] {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) writePage(page);
+      }
+    }
+  };
+  const size_t channels = static_cast<size_t>(sound.channels);
+  const size_t frames = sound.samples.size() / channels;
+  constexpr size_t kChunk = 4096;
+  for (size_t start = 0; start < frames; start += kChunk) {
+    const size_t count = std::min(kChunk, frames - start);
+    float** planes = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+      for (size_t c = 0; c < channels; ++c) planes[c][i] = sound.samples[(start + i) * channels + c];
+    }
+    vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);  // end of stream
+  drain();
+  while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
   if (!file) return path + ": write error";
   return {};
 }

@@ -1,32 +1,19 @@
 #include "platform/audio/audio_clip.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <numeric>
-#include <numbers>
 
 namespace engine {
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-std::string FourCc(const uint8_t* p) {
-  std::string id(reinterpret_cast<const char*>(p), 4);
-  for (char& c : id) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return id;
-}
 
 std::string StemOf(std::string_view sourceName) {
   return std::filesystem::path(std::string(sourceName)).stem().string();
@@ -36,9 +23,140 @@ AudioClipLoad Fail(std::string_view sourceName, const std::string& problem) {
   return AudioClipLoad{nullptr, fmt::format("{}: {}", sourceName, problem)};
 }
 
-constexpr uint16_t kFormatPcm = 1;
-constexpr uint16_t kFormatFloat = 3;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// Converts bytes of one SDL sample format to floats at `toRate` with SDL's converter (whole
+// buffers: its streaming form drops the last few milliseconds when flushed).
+bool ConvertWithSdl(SDL_AudioFormat format, int channels, int fromRate, int toRate, const void* bytes, size_t size,
+                    std::vector<float>& out, std::string& error) {
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), fromRate, AUDIO_F32SYS,
+                                      static_cast<Uint8>(channels), toRate);
+  if (built < 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (size > static_cast<size_t>(INT32_MAX / std::max(1, cvt.len_mult * 8))) {
+    error = "too long to convert";
+    return false;
+  }
+  cvt.len = static_cast<int>(size);
+  // Room for the largest intermediate step, rounded up to whole floats.
+  const size_t room = std::max(size * static_cast<size_t>(cvt.len_mult), static_cast<size_t>(cvt.len * cvt.len_ratio) + 16);
+  std::vector<float> buffer((room + sizeof(float) - 1) / sizeof(float) + 1);
+  std::memcpy(buffer.data(), bytes, size);
+  cvt.buf = reinterpret_cast<Uint8*>(buffer.data());
+  if (built > 0 && SDL_ConvertAudio(&cvt) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  const size_t converted = built > 0 ? static_cast<size_t>(cvt.len_cvt) : size;
+  buffer.resize(converted / sizeof(float));
+  out = std::move(buffer);
+  return true;
+}
+
+// Ogg Vorbis bytes in memory, read through libvorbisfile's callbacks.
+struct MemorySource {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  size_t position = 0;
+
+  static size_t Read(void* out, size_t size, size_t count, void* self) {
+    auto& source = *static_cast<MemorySource*>(self);
+    const size_t wanted = size * count;
+    const size_t left = source.bytes->size() - source.position;
+    const size_t taken = std::min(wanted, left);
+    std::memcpy(out, source.bytes->data() + source.position, taken);
+    source.position += taken;
+    return size > 0 ? taken / size : 0;
+  }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto& source = *static_cast<MemorySource*>(self);
+    const auto size = static_cast<ogg_int64_t>(source.bytes->size());
+    ogg_int64_t target = offset;
+    if (whence == SEEK_CUR) target += static_cast<ogg_int64_t>(source.position);
+    if (whence == SEEK_END) target += size;
+    if (target < 0 || target > size) return -1;
+    source.position = static_cast<size_t>(target);
+    return 0;
+  }
+  static long Tell(void* self) { return static_cast<long>(static_cast<MemorySource*>(self)->position); }
+};
+
+const char* VorbisProblem(int code) {
+  switch (code) {
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EREAD: return "read error";
+    default: return "the Vorbis stream cannot be opened";
+  }
+}
+
+class VorbisReader final : public AudioStreamReader {
+ public:
+  // Opens the stream; on failure `error` says why and the reader must not be used.
+  VorbisReader(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error) {
+    m_source.bytes = std::move(bytes);
+    const ov_callbacks callbacks{&MemorySource::Read, &MemorySource::Seek, nullptr, &MemorySource::Tell};
+    const int status = ov_open_callbacks(&m_source, &m_file, nullptr, 0, callbacks);
+    if (status != 0) {
+      error = VorbisProblem(status);
+      return;
+    }
+    m_open = true;
+    const vorbis_info* info = ov_info(&m_file, -1);
+    m_channels = info ? info->channels : 0;
+    m_rate = info ? static_cast<int>(info->rate) : 0;
+    m_frames = ov_pcm_total(&m_file, -1);
+    if (m_frames < 0) error = "the stream's length cannot be read (not seekable)";
+  }
+  ~VorbisReader() override {
+    if (m_open) ov_clear(&m_file);
+  }
+  VorbisReader(const VorbisReader&) = delete;
+  VorbisReader& operator=(const VorbisReader&) = delete;
+
+  int channels() const { return m_channels; }
+  int rate() const { return m_rate; }
+  int64_t frames() const { return m_frames; }
+
+  int Read(float* out, int frames) override {
+    int done = 0;
+    int holes = 0;
+    while (done < frames) {
+      float** planes = nullptr;
+      int section = 0;
+      const long got = ov_read_float(&m_file, &planes, frames - done, &section);
+      if (got == 0) break;
+      if (got < 0) {
+        if (got == OV_HOLE && ++holes < 8) continue;  // a damaged page: skip it
+        break;
+      }
+      // The channel count is fixed for the game's files; a chained stream that changes it ends here.
+      const vorbis_info* info = ov_info(&m_file, section);
+      if (!info || info->channels != m_channels) break;
+      for (long i = 0; i < got; ++i) {
+        for (int c = 0; c < m_channels; ++c) out[(done + i) * m_channels + c] = planes[c][i];
+      }
+      done += static_cast<int>(got);
+    }
+    return done;
+  }
+
+  bool Seek(int64_t frame) override { return ov_pcm_seek(&m_file, frame) == 0; }
+
+ private:
+  MemorySource m_source;
+  OggVorbis_File m_file{};
+  bool m_open = false;
+  int m_channels = 0;
+  int m_rate = 0;
+  int64_t m_frames = 0;
+};
 
 }  // namespace
 
@@ -48,234 +166,121 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
   m_data.resize(static_cast<size_t>(m_frames * m_channels));
 }
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, int64_t frames,
+                     std::shared_ptr<const std::vector<uint8_t>> encoded)
+    : m_name(std::move(name)),
+      m_channels(std::max(1, channels)),
+      m_frequency(frequency),
+      m_frames(frames),
+      m_encoded(std::move(encoded)) {}
+
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
                                                         std::vector<float> interleaved) {
   return std::make_shared<const AudioClip>(std::move(name), channels, frequency, std::move(interleaved));
 }
 
-AudioClipLoad AudioClip::LoadWav(const std::string& path, int targetRate) {
-  std::ifstream file(path, std::ios::binary);
+AudioClipLoad AudioClip::Load(const std::string& path) {
+  const std::string extension = Lowercase(std::filesystem::path(path).extension().string());
+  if (extension != ".wav" && extension != ".ogg") {
+    return Fail(path, fmt::format("unsupported sound file type \"{}\" (expected .wav or .ogg)", extension));
+  }
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     return Fail(path, exists ? "cannot be opened for reading" : "no such file");
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return Fail(path, "read error");
-  return ParseWav(bytes, path, targetRate);
+  const std::streamoff size = file.tellg();
+  if (size < 0) return Fail(path, "read error");
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (!file || file.gcount() != size) return Fail(path, "read error");
+  if (extension == ".ogg") return ParseVorbis(std::move(bytes), path);
+  return ParseWav(bytes, path);
 }
 
-AudioClipLoad AudioClip::ParseWav(std::span<const uint8_t> bytes, std::string_view sourceName, int targetRate) {
-  const size_t size = bytes.size();
-  const uint8_t* base = bytes.data();
-  if (size < 12) {
-    return Fail(sourceName, fmt::format("truncated header: {} bytes, a WAV file starts with a 12-byte RIFF header", size));
+AudioClipLoad AudioClip::ParseWav(std::span<const uint8_t> bytes, std::string_view sourceName) {
+  if (bytes.empty()) return Fail(sourceName, "empty file");
+  // A truncated file is refused rather than played short.
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!memory) return Fail(sourceName, SDL_GetError());
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(memory, 1, &spec, &buffer, &length)) {
+    return Fail(sourceName, fmt::format("not a readable WAV file: {}", SDL_GetError()));
   }
-  if (std::memcmp(base, "RIFF", 4) != 0) {
-    if (std::memcmp(base, "RIFX", 4) == 0) return Fail(sourceName, "byte 0: big-endian WAV (RIFX) is not supported");
-    return Fail(sourceName, fmt::format("byte 0: not a WAV file (starts with '{}', expected 'RIFF')", FourCc(base)));
+  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
+  if (spec.channels != 1 && spec.channels != 2) {
+    return Fail(sourceName, fmt::format("unsupported channel count {} (expected mono or stereo)", spec.channels));
   }
-  if (std::memcmp(base + 8, "WAVE", 4) != 0) {
-    return Fail(sourceName, fmt::format("byte 8: not a WAV file (RIFF form '{}', expected 'WAVE')", FourCc(base + 8)));
+  std::vector<float> samples;
+  std::string error;
+  if (!ConvertWithSdl(spec.format, spec.channels, spec.freq, spec.freq, buffer, length, samples, error)) {
+    return Fail(sourceName, fmt::format("samples cannot be converted: {}", error));
   }
-
-  bool haveFormat = false;
-  uint16_t formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
-  uint32_t sampleRate = 0;
-  const uint8_t* data = nullptr;
-  size_t dataSize = 0;
-  size_t dataOffset = 0;
-
-  size_t offset = 12;
-  while (offset < size) {
-    if (size - offset < 8) {
-      if (data && haveFormat) break;  // trailing padding after the chunks we need
-      return Fail(sourceName, fmt::format("byte {}: truncated chunk header ({} of 8 bytes)", offset, size - offset));
-    }
-    const std::string id = FourCc(base + offset);
-    const uint32_t chunkSize = ReadU32(base + offset + 4);
-    const size_t bodyOffset = offset + 8;
-    const size_t available = size - bodyOffset;
-    if (chunkSize > available) {
-      if (id == "data") {
-        return Fail(sourceName, fmt::format("byte {}: truncated data: the 'data' chunk declares {} bytes but only {} follow",
-                                            offset, chunkSize, available));
-      }
-      return Fail(sourceName, fmt::format("byte {}: truncated '{}' chunk: declares {} bytes but only {} follow", offset,
-                                          id, chunkSize, available));
-    }
-    const uint8_t* body = base + bodyOffset;
-    if (id == "fmt ") {
-      if (chunkSize < 16) {
-        return Fail(sourceName, fmt::format("byte {}: 'fmt ' chunk is {} bytes, expected at least 16", offset, chunkSize));
-      }
-      formatTag = ReadU16(body);
-      channels = ReadU16(body + 2);
-      sampleRate = ReadU32(body + 4);
-      blockAlign = ReadU16(body + 12);
-      bits = ReadU16(body + 14);
-      if (formatTag == kFormatExtensible) {
-        if (chunkSize < 40) {
-          return Fail(sourceName, fmt::format("byte {}: extensible 'fmt ' chunk is {} bytes, expected 40", offset, chunkSize));
-        }
-        formatTag = ReadU16(body + 24);  // first two bytes of the sub-format GUID
-      }
-      if (formatTag != kFormatPcm && formatTag != kFormatFloat) {
-        return Fail(sourceName, fmt::format("byte {}: unsupported sample format (format code {}); expected 16-bit PCM "
-                                            "or 32-bit float", offset, formatTag));
-      }
-      if ((formatTag == kFormatPcm && bits != 16) || (formatTag == kFormatFloat && bits != 32)) {
-        return Fail(sourceName, fmt::format("byte {}: unsupported sample format: {}-bit {}; expected 16-bit PCM or "
-                                            "32-bit float", offset, bits, formatTag == kFormatPcm ? "PCM" : "float"));
-      }
-      if (channels != 1 && channels != 2) {
-        return Fail(sourceName, fmt::format("byte {}: unsupported channel count {} (expected mono or stereo)", offset, channels));
-      }
-      if (sampleRate < 1000 || sampleRate > 384000) {
-        return Fail(sourceName, fmt::format("byte {}: invalid sample rate {} Hz", offset, sampleRate));
-      }
-      if (blockAlign != channels * (bits / 8)) {
-        return Fail(sourceName, fmt::format("byte {}: block align {} does not match {} channel(s) of {} bits", offset,
-                                            blockAlign, channels, bits));
-      }
-      haveFormat = true;
-    } else if (id == "data") {
-      if (!haveFormat) return Fail(sourceName, fmt::format("byte {}: 'data' chunk comes before the 'fmt ' chunk", offset));
-      data = body;
-      dataSize = chunkSize;
-      dataOffset = offset;
-    }
-    offset = bodyOffset + chunkSize + (chunkSize & 1u);
+  const auto bad = std::find_if(samples.begin(), samples.end(), [](float s) { return !std::isfinite(s); });
+  if (bad != samples.end()) {
+    return Fail(sourceName, fmt::format("sample {} is not a finite number", bad - samples.begin()));
   }
-  if (!haveFormat) return Fail(sourceName, "no 'fmt ' chunk");
-  if (!data) return Fail(sourceName, "no 'data' chunk");
-  if (dataSize % blockAlign != 0) {
-    return Fail(sourceName, fmt::format("byte {}: data size {} is not a whole number of {}-byte frames", dataOffset,
-                                        dataSize, blockAlign));
-  }
-
-  const size_t sampleCount = dataSize / (bits / 8);
-  std::vector<float> samples(sampleCount);
-  if (formatTag == kFormatPcm) {
-    for (size_t i = 0; i < sampleCount; ++i) {
-      samples[i] = static_cast<float>(static_cast<int16_t>(ReadU16(data + 2 * i))) / 32768.0f;
-    }
-  } else {
-    for (size_t i = 0; i < sampleCount; ++i) {
-      const uint32_t raw = ReadU32(data + 4 * i);
-      float value;
-      std::memcpy(&value, &raw, sizeof value);
-      if (!std::isfinite(value)) {
-        return Fail(sourceName, fmt::format("byte {}: sample {} is not a finite number", dataOffset + 8 + 4 * i, i));
-      }
-      samples[i] = value;
-    }
-  }
-
-  int rate = static_cast<int>(sampleRate);
-  if (targetRate > 0 && targetRate != rate) {
-    samples = ResampleInterleaved(samples, channels, rate, targetRate);
-    rate = targetRate;
-  }
-  return AudioClipLoad{FromSamples(StemOf(sourceName), channels, rate, std::move(samples)), {}};
+  return AudioClipLoad{FromSamples(StemOf(sourceName), spec.channels, spec.freq, std::move(samples)), {}};
 }
 
-namespace {
-
-// Blackman-windowed sinc, tabulated over [0, halfWidth] input samples.
-class SincTable {
- public:
-  static constexpr int kResolution = 512;  // table entries per input sample
-
-  SincTable(double cutoff, double halfWidth) : m_halfWidth(halfWidth) {
-    const int entries = static_cast<int>(std::ceil(halfWidth * kResolution)) + 2;
-    m_values.resize(static_cast<size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-      const double x = static_cast<double>(i) / kResolution;
-      double value = 0.0;
-      if (x < halfWidth) {
-        const double px = std::numbers::pi * cutoff * x;
-        const double sinc = x == 0.0 ? 1.0 : std::sin(px) / px;
-        const double w = x / halfWidth;  // 0 at the centre, 1 at the edge
-        const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * w) + 0.08 * std::cos(2.0 * std::numbers::pi * w);
-        value = cutoff * sinc * window;
-      }
-      m_values[static_cast<size_t>(i)] = value;
-    }
+AudioClipLoad AudioClip::ParseVorbis(std::vector<uint8_t> bytes, std::string_view sourceName) {
+  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  std::string error;
+  VorbisReader reader(shared, error);
+  if (!error.empty()) return Fail(sourceName, error);
+  if (reader.channels() != 1 && reader.channels() != 2) {
+    return Fail(sourceName, fmt::format("unsupported channel count {} (expected mono or stereo)", reader.channels()));
   }
+  if (reader.frames() == 0) return Fail(sourceName, "the stream holds no samples");
+  return AudioClipLoad{std::make_shared<const AudioClip>(StemOf(sourceName), reader.channels(), reader.rate(),
+                                                         reader.frames(), std::move(shared)),
+                       {}};
+}
 
-  double operator()(double x) const {
-    x = std::abs(x);
-    if (x >= m_halfWidth) return 0.0;
-    const double position = x * kResolution;
-    const size_t index = static_cast<size_t>(position);
-    const double fraction = position - static_cast<double>(index);
-    return m_values[index] + (m_values[index + 1] - m_values[index]) * fraction;
+std::unique_ptr<AudioStreamReader> AudioClip::OpenStream() const {
+  if (!m_encoded) return nullptr;
+  std::string error;
+  auto reader = std::make_unique<VorbisReader>(m_encoded, error);
+  if (!error.empty()) return nullptr;  // the same bytes opened at load: not expected
+  return reader;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Decoded(const std::shared_ptr<const AudioClip>& clip) {
+  if (!clip || !clip->streamed()) return clip;
+  auto reader = clip->OpenStream();
+  std::vector<float> samples(static_cast<size_t>(clip->samples() * clip->channels()));
+  int64_t done = 0;
+  while (reader && done < clip->samples()) {
+    const int chunk = static_cast<int>(std::min<int64_t>(clip->samples() - done, 1 << 16));
+    const int got = reader->Read(samples.data() + done * clip->channels(), chunk);
+    if (got <= 0) break;
+    done += got;
   }
+  samples.resize(static_cast<size_t>(done * clip->channels()));
+  return FromSamples(clip->name(), clip->channels(), clip->frequency(), std::move(samples));
+}
 
- private:
-  double m_halfWidth;
-  std::vector<double> m_values;
-};
+std::shared_ptr<const AudioClip> AudioClip::AtRate(const std::shared_ptr<const AudioClip>& clip, int rate) {
+  if (!clip || clip->streamed() || rate <= 0 || clip->frequency() == rate || clip->frequency() <= 0) return clip;
+  std::lock_guard lock(clip->m_convertedMutex);
+  if (clip->m_converted && clip->m_converted->frequency() == rate) return clip->m_converted;
+  clip->m_converted = FromSamples(clip->name(), clip->channels(), rate,
+                                  ConvertSampleRate(clip->data(), clip->channels(), clip->frequency(), rate));
+  return clip->m_converted;
+}
 
-}  // namespace
-
-std::vector<float> ResampleInterleaved(const std::vector<float>& input, int channels, int fromRate, int toRate) {
+std::vector<float> ConvertSampleRate(const std::vector<float>& input, int channels, int fromRate, int toRate) {
   if (fromRate == toRate || fromRate <= 0 || toRate <= 0 || channels <= 0) return input;
-  const int64_t inFrames = static_cast<int64_t>(input.size()) / channels;
-  if (inFrames == 0) return {};
-  const int64_t outFrames = (inFrames * toRate + fromRate / 2) / fromRate;
-  // Below the lower Nyquist frequency, with a little room for the window's transition band.
-  const double cutoff = std::min(1.0, static_cast<double>(toRate) / fromRate) * 0.97;
-  const double halfWidth = 16.0 / cutoff;
-  const SincTable kernel(cutoff, halfWidth);
-  const int64_t reach = static_cast<int64_t>(std::ceil(halfWidth));
-  const int taps = static_cast<int>(2 * reach);
-
-  // Output frame n sits at input position n·from/to: its whole part advances by whole frames and
-  // its fraction takes one of to/gcd values, so the weights of each fraction are computed once.
-  const int64_t divisor = std::gcd(fromRate, toRate);
-  const int64_t phases = toRate / divisor;
-  const bool tabulate = phases <= 4096;
-  std::vector<double> weights(static_cast<size_t>(tabulate ? phases * taps : taps));
-  auto fillWeights = [&](double fraction, double* w) {
-    double sum = 0.0;
-    for (int k = 0; k < taps; ++k) {
-      w[k] = kernel(fraction + static_cast<double>(reach - 1 - k));
-      sum += w[k];
-    }
-    // Normalised so that a constant signal keeps its exact level.
-    for (int k = 0; k < taps; ++k) w[k] /= sum;
-  };
-  if (tabulate) {
-    for (int64_t p = 0; p < phases; ++p) {
-      fillWeights(static_cast<double>(p * divisor) / toRate, &weights[static_cast<size_t>(p * taps)]);
-    }
-  }
-
-  std::vector<float> output(static_cast<size_t>(outFrames * channels));
-  std::vector<double> sums(static_cast<size_t>(channels));
-  for (int64_t n = 0; n < outFrames; ++n) {
-    const int64_t position = n * fromRate;
-    const int64_t centre = position / toRate;
-    const int64_t remainder = position % toRate;
-    const double* w;
-    if (tabulate) {
-      w = &weights[static_cast<size_t>((remainder / divisor) * taps)];
-    } else {
-      fillWeights(static_cast<double>(remainder) / toRate, weights.data());
-      w = weights.data();
-    }
-    std::fill(sums.begin(), sums.end(), 0.0);
-    const int64_t first = centre - reach + 1;
-    const bool inside = first >= 0 && first + taps <= inFrames;
-    for (int k = 0; k < taps; ++k) {
-      // Past the ends the first and last frames repeat: no step down to zero at a loop point.
-      const int64_t source = inside ? first + k : std::clamp<int64_t>(first + k, 0, inFrames - 1);
-      const float* frame = &input[static_cast<size_t>(source * channels)];
-      for (int c = 0; c < channels; ++c) sums[static_cast<size_t>(c)] += w[k] * frame[c];
-    }
-    for (int c = 0; c < channels; ++c) output[static_cast<size_t>(n * channels + c)] = static_cast<float>(sums[static_cast<size_t>(c)]);
+  std::vector<float> output;
+  std::string error;
+  if (!ConvertWithSdl(AUDIO_F32SYS, channels, fromRate, toRate, input.data(), input.size() * sizeof(float), output,
+                      error)) {
+    return {};
   }
   return output;
 }

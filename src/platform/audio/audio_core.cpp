@@ -10,13 +10,27 @@ namespace engine::audio_detail {
 
 namespace {
 
+// Frames of a clip held in memory.
+struct MemoryFrames {
+  const float* data;
+  int channels;
+  const float* operator()(int64_t index) const { return data + index * channels; }
+};
+
+// Frames of a streamed clip, decoded by the voice's cursor as they are reached.
+struct StreamFrames {
+  StreamCursor& cursor;
+  const std::shared_ptr<const AudioClip>& clip;
+  const float* operator()(int64_t index) const { return cursor.Fetch(clip, index); }
+};
+
 // Renders one voice into out[start, frames), ramping the gain from (l0, r0) at the buffer's start
 // to (l1, r1) at its end. Returns true when the clip ended (not looping).
-bool RenderVoice(const AudioClip& clip, double& position, double step, bool loop, float l0, float r0, float l1,
-                 float r1, float* out, int start, int frames) {
+template <class Frames>
+bool RenderVoice(const AudioClip& clip, const Frames& frameAt, double& position, double step, bool loop, float l0,
+                 float r0, float l1, float r1, float* out, int start, int frames) {
   const int64_t length = clip.samples();
   if (length <= 0) return true;
-  const float* data = clip.data().data();
   const bool stereo = clip.channels() == 2;
   const double lengthD = static_cast<double>(length);
   const float inverseFrames = 1.0f / static_cast<float>(frames);
@@ -25,17 +39,18 @@ bool RenderVoice(const AudioClip& clip, double& position, double step, bool loop
     const float fraction = static_cast<float>(position - static_cast<double>(i0));
     int64_t i1 = i0 + 1;
     if (i1 >= length) i1 = loop ? 0 : -1;
-    float left, right;
-    if (stereo) {
-      const float a0 = data[2 * i0], b0 = data[2 * i0 + 1];
-      const float a1 = i1 >= 0 ? data[2 * i1] : 0.0f, b1 = i1 >= 0 ? data[2 * i1 + 1] : 0.0f;
-      left = a0 + (a1 - a0) * fraction;
-      right = b0 + (b1 - b0) * fraction;
-    } else {
-      const float a0 = data[i0];
-      const float a1 = i1 >= 0 ? data[i1] : 0.0f;
-      left = right = a0 + (a1 - a0) * fraction;
+    // Each frame is copied out before the next is asked for: a stream may refill in between.
+    float a0 = 0.0f, b0 = 0.0f, a1 = 0.0f, b1 = 0.0f;
+    if (const float* f = frameAt(i0)) {
+      a0 = f[0];
+      b0 = stereo ? f[1] : a0;
     }
+    if (const float* f = i1 >= 0 ? frameAt(i1) : nullptr) {
+      a1 = f[0];
+      b1 = stereo ? f[1] : a1;
+    }
+    const float left = a0 + (a1 - a0) * fraction;
+    const float right = b0 + (b1 - b0) * fraction;
     const float t = static_cast<float>(i + 1) * inverseFrames;
     out[2 * i] += left * (l0 + (l1 - l0) * t);
     out[2 * i + 1] += right * (r0 + (r1 - r0) * t);
@@ -46,6 +61,17 @@ bool RenderVoice(const AudioClip& clip, double& position, double step, bool loop
     }
   }
   return false;
+}
+
+// Renders a voice from memory or, for a streamed clip, through `cursor` (made on first use).
+bool RenderClip(const std::shared_ptr<const AudioClip>& clip, std::unique_ptr<StreamCursor>& cursor, double& position,
+                double step, bool loop, float l0, float r0, float l1, float r1, float* out, int start, int frames) {
+  if (clip->streamed()) {
+    if (!cursor) cursor = std::make_unique<StreamCursor>();
+    return RenderVoice(*clip, StreamFrames{*cursor, clip}, position, step, loop, l0, r0, l1, r1, out, start, frames);
+  }
+  return RenderVoice(*clip, MemoryFrames{clip->data().data(), clip->channels()}, position, step, loop, l0, r0, l1, r1,
+                     out, start, frames);
 }
 
 bool AdvanceVoice(const AudioClip& clip, double& position, double step, bool loop, int64_t frames) {
@@ -67,6 +93,30 @@ void StopSlot(Slot& slot) {  // keeps the clip: it is released on the main threa
 }
 
 }  // namespace
+
+const float* StreamCursor::Fetch(const std::shared_ptr<const AudioClip>& clip, int64_t index) {
+  if (clip != m_clip) {
+    m_clip = clip;
+    m_reader = clip->OpenStream();
+    m_buffer.assign(static_cast<size_t>(kChunkFrames * clip->channels()), 0.0f);
+    m_start = m_count = m_next = 0;
+  }
+  const int channels = clip->channels();
+  if (index >= m_start && index < m_start + m_count) return &m_buffer[static_cast<size_t>((index - m_start) * channels)];
+  if (!m_reader || index < 0 || index >= clip->samples()) return nullptr;
+  if (index != m_next) {  // a loop back to the start, or a seek
+    if (!m_reader->Seek(index)) return nullptr;
+    m_next = index;
+  }
+  m_start = m_next;
+  m_count = m_reader->Read(m_buffer.data(), kChunkFrames);
+  m_next += m_count;
+  return m_count > 0 ? m_buffer.data() : nullptr;
+}
+
+std::shared_ptr<const AudioClip> AudioCore::VoiceFor(const std::shared_ptr<const AudioClip>& clip) const {
+  return m_convertsRates ? AudioClip::AtRate(clip, m_sampleRate) : clip;
+}
 
 int AudioCore::Acquire(AudioEmitter* owner) {
   int index;
@@ -130,7 +180,7 @@ void AudioCore::MixLocked(float* out, int frames) {
   if (frames <= 0) return;
   for (Slot& s : m_slots) {
     if (!s.inUse) continue;
-    const bool mainActive = s.playing && !s.paused && s.settings.clip;
+    const bool mainActive = s.playing && !s.paused && VoiceOf(s);
     if (!mainActive && s.oneShots.empty()) continue;
     if (s.paused) continue;  // a paused source holds its one-shots too
 
@@ -154,21 +204,21 @@ void AudioCore::MixLocked(float* out, int frames) {
         start = static_cast<int>(wait);
       }
       if (start < frames) {
-        const AudioClip& clip = *s.settings.clip;
-        const double step = pitch * clip.frequency() / m_sampleRate;
-        if (RenderVoice(clip, s.position, step, s.settings.loop, left0, right0, left1, right1, out, start, frames)) {
+        const auto& clip = VoiceOf(s);
+        const double step = pitch * clip->frequency() / m_sampleRate;
+        if (RenderClip(clip, s.stream, s.position, step, s.settings.loop, left0, right0, left1, right1, out, start,
+                       frames)) {
           StopSlot(s);
         }
       }
     }
     for (OneShot& shot : s.oneShots) {
       if (shot.done) continue;
-      const AudioClip& clip = *shot.clip;
-      const double step = pitch * clip.frequency() / m_sampleRate;
+      const double step = pitch * shot.clip->frequency() / m_sampleRate;
       const float k = shot.volumeScale;
       // Ended one-shots are only marked here; the main thread removes them (no freeing while mixing).
-      shot.done = RenderVoice(clip, shot.position, step, false, left0 * k, right0 * k, left1 * k, right1 * k, out, 0,
-                              frames);
+      shot.done = RenderClip(shot.clip, shot.stream, shot.position, step, false, left0 * k, right0 * k, left1 * k,
+                             right1 * k, out, 0, frames);
     }
   }
   for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -179,7 +229,7 @@ void AudioCore::AdvanceLocked(int64_t frames) {
   for (Slot& s : m_slots) {
     if (!s.inUse || s.paused) continue;
     const double pitch = static_cast<double>(s.settings.pitch);
-    if (s.playing && s.settings.clip) {
+    if (s.playing && VoiceOf(s)) {
       int64_t remaining = frames;
       if (s.delayFrames > 0) {
         const int64_t wait = std::min(s.delayFrames, remaining);
@@ -187,7 +237,7 @@ void AudioCore::AdvanceLocked(int64_t frames) {
         remaining -= wait;
       }
       if (remaining > 0) {
-        const AudioClip& clip = *s.settings.clip;
+        const AudioClip& clip = *VoiceOf(s);
         if (AdvanceVoice(clip, s.position, pitch * clip.frequency() / m_sampleRate, s.settings.loop, remaining)) {
           StopSlot(s);
         }

@@ -7,6 +7,7 @@
 // Mixer group gains are atomics read without the lock.
 #pragma once
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_emitter.h"
 #include "platform/audio/audio_mixer.h"
 
@@ -22,11 +23,32 @@ namespace engine::audio_detail {
 
 inline constexpr size_t kMaxOneShotsPerSource = 32;
 
+// Where one voice of a streamed clip stands: a stretch of decoded frames and the reader that
+// made it. Opened by the mixer on the voice's first buffer, so nothing is decoded until a sound
+// is heard (never on the null device unless a test renders).
+class StreamCursor {
+ public:
+  static constexpr int kChunkFrames = 4096;  // about 85 ms at 48 kHz
+
+  // Frame `index` of `clip` (channels() floats, valid until the next call), or nullptr past the
+  // end or where the stream cannot be read.
+  const float* Fetch(const std::shared_ptr<const AudioClip>& clip, int64_t index);
+
+ private:
+  std::shared_ptr<const AudioClip> m_clip;  // held: the reader reads its bytes
+  std::unique_ptr<AudioStreamReader> m_reader;
+  std::vector<float> m_buffer;
+  int64_t m_start = 0;  // first frame in m_buffer
+  int64_t m_count = 0;  // frames in m_buffer
+  int64_t m_next = 0;   // where the reader stands
+};
+
 struct OneShot {
   std::shared_ptr<const AudioClip> clip;
   double position = 0.0;
   float volumeScale = 1.0f;
   bool done = false;  // set by the mixer, removed by the main thread
+  std::unique_ptr<StreamCursor> stream;  // streamed clips only, made by the mixer
 };
 
 struct VolumeFade {
@@ -41,9 +63,13 @@ struct VolumeFade {
 struct Slot {
   bool inUse = false;
   AudioSourceSettings settings;
+  // What the mixer reads for settings.clip: the clip converted to the device rate, or nullptr
+  // for the clip itself. `position` counts frames of this one.
+  std::shared_ptr<const AudioClip> voice;
+  std::unique_ptr<StreamCursor> stream;  // streamed clips only, made by the mixer
   bool playing = false;
   bool paused = false;
-  double position = 0.0;     // in clip frames
+  double position = 0.0;     // in frames of the voice
   int64_t delayFrames = 0;   // device frames still to wait before the clip starts
   std::vector<OneShot> oneShots;
   bool gainPrimed = false;   // the ramp starts from the current gain on a voice's first buffer
@@ -64,6 +90,12 @@ class AudioCore {
 
   int sampleRate() const { return m_sampleRate; }
   AudioMixer& mixer() { return m_mixer; }
+
+  // A real device plays clips converted to its rate; the null device steps through them as they
+  // are. Set once by the engine after opening the device.
+  void SetConvertsRates(bool converts) { m_convertsRates = converts; }
+  // What to mix for `clip` (main thread: a first conversion takes time).
+  std::shared_ptr<const AudioClip> VoiceFor(const std::shared_ptr<const AudioClip>& clip) const;
 
   // Slots (caller holds `mutex`).
   int Acquire(AudioEmitter* owner);
@@ -95,6 +127,12 @@ class AudioCore {
   glm::vec3 m_listenerPosition{0.0f};
   glm::quat m_listenerRotation{1.0f, 0.0f, 0.0f, 0.0f};
   double m_advanceRemainder = 0.0;
+  bool m_convertsRates = false;
 };
+
+// The clip a slot mixes.
+inline const std::shared_ptr<const AudioClip>& VoiceOf(const Slot& slot) {
+  return slot.voice ? slot.voice : slot.settings.clip;
+}
 
 }  // namespace engine::audio_detail

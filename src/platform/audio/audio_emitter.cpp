@@ -88,10 +88,13 @@ void AudioEmitter::SetClip(std::shared_ptr<const AudioClip> clip) {
   const bool changed = clip != m_settings.clip;
   m_settings.clip = std::move(clip);
   if (m_core && changed) {
+    audio_detail::Slot old;  // the old voice and stream go after the lock is let go
     WithSlot([&](audio_detail::Slot& slot) {
       slot.playing = slot.paused = false;
       slot.position = 0.0;
       slot.delayFrames = 0;
+      old.voice = std::move(slot.voice);
+      old.stream = std::move(slot.stream);
     });
   }
   Push();
@@ -141,7 +144,13 @@ void AudioEmitter::Play() { PlayDelayed(0.0f); }
 void AudioEmitter::PlayDelayed(float seconds) {
   if (!PreparePlayback() || !Bind()) return;
   if (!m_settings.clip) return;
+  auto voice = m_core->VoiceFor(m_settings.clip);  // a first conversion happens here, outside the lock
   WithSlot([&](audio_detail::Slot& slot) {
+    const auto& current = audio_detail::VoiceOf(slot);
+    if (voice != current) {  // a position chosen before the first play counts frames of the old voice
+      slot.position *= static_cast<double>(voice->frequency()) / current->frequency();
+      slot.voice = voice == m_settings.clip ? nullptr : voice;
+    }
     if (slot.playing || slot.paused) slot.position = 0.0;
     slot.playing = true;
     slot.paused = false;
@@ -179,12 +188,13 @@ void AudioEmitter::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volu
     return;
   }
   if (!PreparePlayback() || !Bind()) return;
+  clip = m_core->VoiceFor(clip);
   const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
   WithSlot([&](audio_detail::Slot& slot) {
     audio_detail::PruneOneShots(slot);
     if (slot.oneShots.size() >= audio_detail::kMaxOneShotsPerSource) slot.oneShots.erase(slot.oneShots.begin());
     if (!slot.playing && slot.oneShots.empty()) slot.gainPrimed = false;
-    slot.oneShots.push_back({std::move(clip), 0.0, scale, false});
+    slot.oneShots.push_back({std::move(clip), 0.0, scale, false, nullptr});
   });
 }
 
@@ -200,8 +210,9 @@ bool AudioEmitter::isPaused() const {
 
 float AudioEmitter::time() const {
   if (!m_core || !m_settings.clip || m_settings.clip->frequency() <= 0) return 0.0f;
-  const double frequency = m_settings.clip->frequency();
-  return WithSlot([&](audio_detail::Slot& slot) { return static_cast<float>(slot.position / frequency); });
+  return WithSlot([&](audio_detail::Slot& slot) {
+    return static_cast<float>(slot.position / audio_detail::VoiceOf(slot)->frequency());
+  });
 }
 
 void AudioEmitter::SetTime(float seconds) {
@@ -209,16 +220,27 @@ void AudioEmitter::SetTime(float seconds) {
   SetTimeSamples(static_cast<int64_t>(std::llround(static_cast<double>(seconds) * m_settings.clip->frequency())));
 }
 
+// Positions are kept in frames of the voice; the game reads and sets them in frames of its clip.
 int64_t AudioEmitter::timeSamples() const {
-  if (!m_core) return 0;
-  return WithSlot([](audio_detail::Slot& slot) { return static_cast<int64_t>(slot.position); });
+  if (!m_core || !m_settings.clip) return 0;
+  return WithSlot([&](audio_detail::Slot& slot) {
+    if (!slot.voice) return static_cast<int64_t>(slot.position);
+    return static_cast<int64_t>(slot.position * m_settings.clip->frequency() / slot.voice->frequency());
+  });
 }
 
 void AudioEmitter::SetTimeSamples(int64_t frames) {
   if (!m_settings.clip || !Bind()) return;
   const int64_t last = std::max<int64_t>(0, m_settings.clip->samples() - 1);
   const double position = static_cast<double>(std::clamp<int64_t>(frames, 0, last));
-  WithSlot([&](audio_detail::Slot& slot) { slot.position = position; });
+  WithSlot([&](audio_detail::Slot& slot) {
+    if (!slot.voice) {
+      slot.position = position;
+      return;
+    }
+    const double scaled = position * slot.voice->frequency() / m_settings.clip->frequency();
+    slot.position = std::min(scaled, static_cast<double>(std::max<int64_t>(0, slot.voice->samples() - 1)));
+  });
 }
 
 void AudioEmitter::FadeVolume(float target, float seconds, std::function<void()> onComplete) {

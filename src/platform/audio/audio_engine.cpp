@@ -88,11 +88,12 @@ void AudioEngine::OpenDevice() {
   const char* driver = SDL_GetCurrentAudioDriver();
   m_deviceName = driver ? driver : "sdl";
   log::Info("Audio: {} device, {} Hz stereo, {} frames per buffer", m_deviceName, m_settings.sampleRate, obtained.samples);
+  m_core->SetConvertsRates(true);
   SDL_PauseAudioDevice(m_deviceId, 0);
 }
 
 AudioClipLoad AudioEngine::LoadClip(const std::string& path) const {
-  return AudioClip::LoadWav(path, m_settings.sampleRate);
+  return AudioClip::Load(path);
 }
 
 void AudioEngine::SetListener(const glm::vec3& position, const glm::quat& rotation) {

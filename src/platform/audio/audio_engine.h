@@ -3,10 +3,10 @@
 //
 //   engine::AudioEngine audio;          // SDL device, or the null device when there is none
 //   audio.AttachTo(runtime);            // fades and headless playback advance every frame
-//   auto music = audio.LoadClip(TD_CONTENT_DIR "/sounds/music_loop.wav");
+//   auto music = audio.LoadClip(TD_CONTENT_DIR "/sounds/music_loop.ogg");
 //
 // Devices: SDL audio (float32 stereo at `sampleRate`, `bufferFrames` per buffer), mixed on SDL's
-// audio thread. The null device is used when asked for, when SDL_AUDIODRIVER=dummy, or when SDL
+// audio thread; a clip at another rate is converted to it when it first plays. The null device is used when asked for, when SDL_AUDIODRIVER=dummy, or when SDL
 // cannot open a device (no sound card, CI): it plays nothing, but `Update` moves playback on with
 // the real frame time, so sources end, loop and report `isPlaying` as they would when heard.
 // `Render` mixes the next frames into a buffer on the null device: deterministic output for tests.
@@ -54,7 +54,7 @@ class AudioEngine {
   int sampleRate() const { return m_settings.sampleRate; }
   AudioMixer& mixer();
 
-  // Loads a WAV clip resampled to the device rate (see AudioClip::LoadWav for errors).
+  // Loads a clip (see AudioClip::Load: WAV in memory, Ogg Vorbis streamed; errors name the file).
   AudioClipLoad LoadClip(const std::string& path) const;
 
   // The listener that 3-D sources are heard from (AudioListener sets it every frame).

@@ -1,6 +1,7 @@
-// The committed game sounds (content/sounds/, made by tools/sound_synth): they load, are the
-// expected shape, do not clip, carry no DC offset, start and end without a click, and the loops
-// join seamlessly.
+// The committed game sounds (content/sounds/, made by tools/sound_synth): they load, ship at the
+// device rate (nothing is converted when the game plays them), are the expected shape, do not
+// clip, carry no DC offset, start and end without a click, and the loops join seamlessly; the
+// music is streamed.
 #include "platform/audio/audio_clip.h"
 
 #include <gtest/gtest.h>
@@ -8,38 +9,43 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
 struct Expected {
-  const char* name;
+  const char* name;  // file name in content/sounds
   int channels;
   double minSeconds, maxSeconds;
   bool loops;
 };
 
 constexpr Expected kSounds[] = {
-    {"explosion", 1, 1.5, 3.0, false},  {"fuse", 1, 0.5, 2.0, true},
-    {"click", 1, 0.03, 0.15, false},    {"coin", 1, 0.3, 1.0, false},
-    {"cash_in", 1, 0.5, 1.5, false},    {"swoosh_open", 1, 0.2, 0.6, false},
-    {"swoosh_close", 1, 0.2, 0.6, false}, {"claim", 1, 0.4, 1.2, false},
-    {"success", 1, 1.0, 3.0, false},    {"failure", 1, 1.0, 3.0, false},
-    {"footstep", 1, 0.05, 0.3, false},  {"splash", 1, 0.5, 1.5, false},
-    {"music_loop", 2, 8.0, 16.0, true},
+    {"explosion.wav", 1, 1.5, 3.0, false},  {"fuse.wav", 1, 0.5, 2.0, true},
+    {"click.wav", 1, 0.03, 0.15, false},    {"coin.wav", 1, 0.3, 1.0, false},
+    {"cash_in.wav", 1, 0.5, 1.5, false},    {"swoosh_open.wav", 1, 0.2, 0.6, false},
+    {"swoosh_close.wav", 1, 0.2, 0.6, false}, {"claim.wav", 1, 0.4, 1.2, false},
+    {"success.wav", 1, 1.0, 3.0, false},    {"failure.wav", 1, 1.0, 3.0, false},
+    {"footstep.wav", 1, 0.05, 0.3, false},  {"splash.wav", 1, 0.5, 1.5, false},
+    {"music_loop.ogg", 2, 8.0, 16.0, true},
 };
+
+constexpr int kDeviceRate = 48000;  // engine::AudioEngineSettings' default
 
 TEST(GameSounds, EverySoundIsCleanAndTheLoopsAreSeamless) {
   for (const Expected& e : kSounds) {
     SCOPED_TRACE(e.name);
-    const auto load = engine::AudioClip::LoadWav(std::string(TD_CONTENT_DIR) + "/sounds/" + e.name + ".wav", 0);
+    const auto load = engine::AudioClip::Load(std::string(TD_CONTENT_DIR) + "/sounds/" + e.name);
     ASSERT_TRUE(load) << load.error;
-    const engine::AudioClip& clip = *load.clip;
+    EXPECT_EQ(load.clip->frequency(), kDeviceRate);
+    EXPECT_EQ(engine::AudioClip::AtRate(load.clip, kDeviceRate), load.clip) << "played as it is";
+    EXPECT_EQ(load.clip->streamed(), std::string_view(e.name).ends_with(".ogg"));
+    const auto decoded = engine::AudioClip::Decoded(load.clip);
+    const engine::AudioClip& clip = *decoded;
+    EXPECT_EQ(clip.samples(), load.clip->samples()) << "the stream decodes to the length its header gives";
     EXPECT_EQ(clip.channels(), e.channels);
     EXPECT_GE(clip.length(), e.minSeconds);
     EXPECT_LE(clip.length(), e.maxSeconds);
-    if (e.channels == 1) {
-      EXPECT_TRUE(clip.frequency() == 22050 || clip.frequency() == 44100) << clip.frequency();
-    }
 
     const auto& data = clip.data();
     double peak = 0.0, sum = 0.0;
@@ -67,16 +73,6 @@ TEST(GameSounds, EverySoundIsCleanAndTheLoopsAreSeamless) {
       for (int64_t i = frames - tail; i < frames; ++i) ASSERT_LT(std::abs(clip.Sample(i, 0)), 0.01) << "ends in silence";
     }
   }
-}
-
-TEST(GameSounds, ResamplingToTheDeviceRateKeepsTheLength) {
-  const std::string path = std::string(TD_CONTENT_DIR) + "/sounds/music_loop.wav";
-  const auto native = engine::AudioClip::LoadWav(path, 0);
-  const auto device = engine::AudioClip::LoadWav(path, 48000);
-  ASSERT_TRUE(native) << native.error;
-  ASSERT_TRUE(device) << device.error;
-  EXPECT_EQ(device.clip->frequency(), 48000);
-  EXPECT_NEAR(device.clip->length(), native.clip->length(), 1.0 / 48000);
 }
 
 }  // namespace

@@ -88,10 +88,11 @@ TEST(WavParse, Pcm16MonoWithExtraChunks) {
   WavBuilder wav;
   wav.Pcm16({0, 16384, -32768, 32767});
   const auto bytes = wav.Assemble({ListChunk(), wav.FormatChunk(), ListChunk(), wav.DataChunk()});
-  const auto load = AudioClip::ParseWav(bytes, "sounds/blip.wav", 0);
+  const auto load = AudioClip::ParseWav(bytes, "sounds/blip.wav");
   ASSERT_TRUE(load) << load.error;
   const AudioClip& clip = *load.clip;
   EXPECT_EQ(clip.name(), "blip");
+  EXPECT_FALSE(clip.streamed());
   EXPECT_EQ(clip.channels(), 1);
   EXPECT_EQ(clip.frequency(), 44100);
   ASSERT_EQ(clip.samples(), 4);
@@ -108,16 +109,43 @@ TEST(WavParse, Float32Stereo) {
   wav.bits = 32;
   wav.rate = 48000;
   wav.Float32({0.25f, -0.75f, 1.0f, 0.0f});
-  const auto load = AudioClip::ParseWav(wav.Bytes(), "stereo.wav", 48000);
+  const auto load = AudioClip::ParseWav(wav.Bytes(), "stereo.wav");
   ASSERT_TRUE(load) << load.error;
   EXPECT_EQ(load.clip->channels(), 2);
+  EXPECT_EQ(load.clip->frequency(), 48000);
   ASSERT_EQ(load.clip->samples(), 2);
   EXPECT_FLOAT_EQ(load.clip->Sample(0, 0), 0.25f);
   EXPECT_FLOAT_EQ(load.clip->Sample(0, 1), -0.75f);
   EXPECT_FLOAT_EQ(load.clip->Sample(1, 0), 1.0f);
 }
 
-TEST(WavParse, ErrorsNameTheFileThePlaceAndTheProblem) {
+TEST(WavParse, EveryPcmDepthGivesTheSameSamples) {
+  // Zero, half scale and full negative scale in each depth SDL reads.
+  struct Case {
+    const char* what;
+    uint16_t bits;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"8-bit (unsigned)", 8, {0x80, 0xC0, 0x00}},
+      {"16-bit", 16, {0x00, 0x00, 0x00, 0x40, 0x00, 0x80}},
+      {"24-bit", 24, {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80}},
+      {"32-bit", 32, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WavBuilder wav;
+    wav.bits = c.bits;
+    wav.data = c.data;
+    const auto load = AudioClip::ParseWav(wav.Bytes(), "depth.wav");
+    ASSERT_TRUE(load) << load.error;
+    ASSERT_EQ(load.clip->samples(), 3);
+    EXPECT_NEAR(load.clip->Sample(0, 0), 0.0f, 1e-6f);
+    EXPECT_NEAR(load.clip->Sample(1, 0), 0.5f, 1e-6f);
+    EXPECT_NEAR(load.clip->Sample(2, 0), -1.0f, 1e-6f);
+  }
+}
+
+TEST(WavParse, ErrorsNameTheFileAndTheProblem) {
   WavBuilder good;
   good.Pcm16({1, 2, 3, 4});
   const auto valid = good.Bytes();
@@ -139,45 +167,43 @@ TEST(WavParse, ErrorsNameTheFileThePlaceAndTheProblem) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    const char* expected;  // substring of the error after the file name
+    const char* expected;  // substring of the error after the file name (SDL's words, or ours)
   } cases[] = {
-      {"empty file", {}, "truncated header: 0 bytes"},
-      {"truncated header", std::vector<uint8_t>(valid.begin(), valid.begin() + 10), "truncated header: 10 bytes"},
-      {"truncated chunk header", std::vector<uint8_t>(valid.begin(), valid.begin() + 16), "byte 12: truncated chunk header"},
-      {"truncated format chunk", std::vector<uint8_t>(valid.begin(), valid.begin() + 30), "byte 12: truncated 'fmt ' chunk"},
-      {"truncated data", truncatedData, "byte 36: truncated data"},
-      {"not RIFF", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "byte 0: not a WAV file"},
-      {"not WAVE", badForm, "byte 8: not a WAV file (RIFF form 'AVI '"},
-      {"24-bit PCM", withFormat([](WavBuilder& w) { w.bits = 24; }), "unsupported sample format: 24-bit PCM"},
-      {"8-bit PCM", withFormat([](WavBuilder& w) { w.bits = 8; }), "unsupported sample format: 8-bit PCM"},
-      {"64-bit float", withFormat([](WavBuilder& w) { w.format = 3; w.bits = 64; }), "unsupported sample format: 64-bit float"},
-      {"compressed", withFormat([](WavBuilder& w) { w.format = 2; }), "unsupported sample format (format code 2)"},
-      {"six channels", withFormat([](WavBuilder& w) { w.channels = 6; }), "unsupported channel count 6"},
-      {"zero rate", withFormat([](WavBuilder& w) { w.rate = 0; }), "invalid sample rate 0 Hz"},
-      {"wrong block align", withFormat([](WavBuilder& w) { w.blockAlignOverride = 3; }), "block align 3 does not match"},
-      {"odd data size", withFormat([](WavBuilder& w) { w.data.push_back(7); }), "not a whole number of 2-byte frames"},
-      {"data before fmt", dataBeforeFormat, "'data' chunk comes before the 'fmt ' chunk"},
-      {"no data", noData, "no 'data' chunk"},
-      {"short fmt", shortFmt, "'fmt ' chunk is 4 bytes, expected at least 16"},
+      {"empty file", {}, "empty file"},
+      {"truncated header", std::vector<uint8_t>(valid.begin(), valid.begin() + 10), "Could not read RIFF form type"},
+      {"truncated chunk header", std::vector<uint8_t>(valid.begin(), valid.begin() + 16), "Missing fmt chunk"},
+      {"truncated format chunk", std::vector<uint8_t>(valid.begin(), valid.begin() + 30), "WAVE chunk header"},
+      {"truncated data", truncatedData, "Could not read data of WAVE data chunk"},
+      {"not RIFF", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a Waveform file"},
+      {"not WAVE", badForm, "RIFF form type is not WAVE"},
+      {"64-bit float", withFormat([](WavBuilder& w) { w.format = 3; w.bits = 64; }), "64-bit IEEE floating-point format not supported"},
+      {"compressed", withFormat([](WavBuilder& w) { w.format = 0x55; }), "MPEG formats not supported"},
+      {"six channels", withFormat([](WavBuilder& w) { w.channels = 6; w.data.resize(24); }), "unsupported channel count 6"},
+      {"zero rate", withFormat([](WavBuilder& w) { w.rate = 0; }), "Invalid sample rate"},
+      {"wrong block align", withFormat([](WavBuilder& w) { w.blockAlignOverride = 3; }), "Unsupported block alignment"},
+      {"odd data size", withFormat([](WavBuilder& w) { w.data.push_back(7); }), "Truncated data chunk"},
+      {"data before fmt", dataBeforeFormat, "fmt chunk after data chunk"},
+      {"no data", noData, "Missing data chunk"},
+      {"short fmt", shortFmt, "fmt chunk length (too small)"},
       {"NaN sample", withFormat([](WavBuilder& w) { w.format = 3; w.bits = 32; w.data.clear(); w.Float32({0.0f, NAN}); }),
        "sample 1 is not a finite number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto load = AudioClip::ParseWav(c.bytes, "content/sounds/bad.wav", 0);
+    const auto load = AudioClip::ParseWav(c.bytes, "content/sounds/bad.wav");
     EXPECT_FALSE(load);
     EXPECT_EQ(load.error.rfind("content/sounds/bad.wav: ", 0), 0u) << load.error;
     EXPECT_NE(load.error.find(c.expected), std::string::npos) << load.error;
   }
 }
 
-TEST(WavLoad, MissingFileIsAnErrorNamingIt) {
-  const auto load = AudioClip::LoadWav("/nonexistent/folder/boom.wav", 48000);
-  EXPECT_FALSE(load);
-  EXPECT_EQ(load.error, "/nonexistent/folder/boom.wav: no such file");
+TEST(WavLoad, MissingOrUnknownFilesAreErrorsNamingThem) {
+  EXPECT_EQ(AudioClip::Load("/nonexistent/folder/boom.wav").error, "/nonexistent/folder/boom.wav: no such file");
+  EXPECT_EQ(AudioClip::Load("/nonexistent/folder/boom.mp3").error,
+            "/nonexistent/folder/boom.mp3: unsupported sound file type \".mp3\" (expected .wav or .ogg)");
 }
 
-TEST(WavLoad, ReadsAFileAndResamplesToTheDeviceRate) {
+TEST(WavLoad, ReadsAFileAtItsOwnRateAndConvertsItWhenAskedTo) {
   WavBuilder wav;
   wav.rate = 22050;
   const std::vector<float> sine = audio_test::Sine(22050, 441.0, 22050, 0.5f);  // one second
@@ -188,10 +214,16 @@ TEST(WavLoad, ReadsAFileAndResamplesToTheDeviceRate) {
     const auto bytes = wav.Bytes();
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  const auto load = AudioClip::LoadWav(path.string(), 48000);
+  const auto load = AudioClip::Load(path.string());
   std::filesystem::remove(path);
   ASSERT_TRUE(load) << load.error;
-  const AudioClip& clip = *load.clip;
+  EXPECT_EQ(load.clip->frequency(), 22050) << "loading converts nothing";
+  EXPECT_EQ(load.clip->samples(), 22050);
+
+  const auto converted = AudioClip::AtRate(load.clip, 48000);
+  EXPECT_EQ(AudioClip::AtRate(load.clip, 48000), converted) << "converted once, then kept";
+  EXPECT_EQ(AudioClip::AtRate(converted, 48000), converted) << "a clip at the rate is not converted again";
+  const AudioClip& clip = *converted;
   EXPECT_EQ(clip.frequency(), 48000);
   EXPECT_EQ(clip.samples(), 48000);
   EXPECT_NEAR(clip.length(), 1.0f, 1e-6f);
@@ -202,16 +234,6 @@ TEST(WavLoad, ReadsAFileAndResamplesToTheDeviceRate) {
     worst = std::max(worst, std::abs(clip.Sample(i, 0) - ideal));
   }
   EXPECT_LT(worst, 2e-3);
-}
-
-TEST(Resample, DownsamplingRemovesTonesAboveTheNewNyquist) {
-  // 15 kHz at 48 kHz cannot exist at 22.05 kHz (Nyquist 11.025 kHz): it must vanish, not alias.
-  const auto high = audio_test::Sine(48000, 15000.0, 48000, 0.5f);
-  const auto low = engine::ResampleInterleaved(high, 1, 48000, 22050);
-  ASSERT_EQ(low.size(), 22050u);
-  float peak = 0.0f;
-  for (size_t i = 200; i + 200 < low.size(); ++i) peak = std::max(peak, std::abs(low[i]));
-  EXPECT_LT(peak, 0.01f);
 }
 
 }  // namespace
