@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/time/time.h"
+#include "ui/framework/engineering_notation.h"
 #include "services/analytics/analytics_manager.h"
 #include "ui/framework/ui_services.h"
 
@@ -321,7 +322,7 @@ std::string PushButton::CounterText(float value, const std::string& prefix, bool
                                     const std::string& stringFormat) {
   if (useEngineeringNotation) {
     const auto whole = static_cast<int64_t>(value);  // truncated
-    return prefix + (engineeringNotation ? engineeringNotation(whole) : fmt::format("{}", whole));
+    return prefix + MathHelper::ConvertToEngineeringNotation(whole, 3, 3);
   }
   // "0" prints a whole number; "0.0", "0.00", … that many decimals.
   const size_t point = stringFormat.find('.');

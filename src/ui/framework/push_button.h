@@ -35,9 +35,6 @@ class PushButton : public engine::ComponentBase<PushButton, engine::ui::Selectab
  public:
   // The placement every ad button asks availability for, whichever screen it is on.
   static constexpr const char* kAdAvailabilityPlacement = "RV_WinPanel_GaugeMultiplyReward";
-  // Engineering notation of counter values (the currency counters' MathHelper connects it);
-  // while unset, values print as whole numbers.
-  static inline std::function<std::string(int64_t)> engineeringNotation;
 
   // Told the effective interactable state on each change.
   std::function<void(bool)> onInteractableChangeAction;

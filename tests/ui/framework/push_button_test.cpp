@@ -415,12 +415,10 @@ TEST_F(CounterTest, AnUpdateDuringACountRestartsFromTheValueShown) {
 }
 
 TEST_F(CounterTest, TheTextTakesThePrefixAndTheFormat) {
-  EXPECT_EQ(PushButton::CounterText(1234.9f, "x", true, "0"), "x1234") << "truncated to a whole number";
+  EXPECT_EQ(PushButton::CounterText(999.9f, "x", true, "0"), "x999") << "truncated to a whole number";
   EXPECT_EQ(PushButton::CounterText(2.5f, "", false, "0.0"), "2.5");
   EXPECT_EQ(PushButton::CounterText(2.6f, "", false, "0"), "3");
-  PushButton::engineeringNotation = [](int64_t value) { return std::to_string(value / 1000) + "K"; };
-  EXPECT_EQ(PushButton::CounterText(12345.0f, "+", true, "0"), "+12K");
-  PushButton::engineeringNotation = nullptr;
+  EXPECT_EQ(PushButton::CounterText(12399.0f, "+", true, "0"), "+12.3K") << "the currency counters' notation";
 }
 
 }  // namespace

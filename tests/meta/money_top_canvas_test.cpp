@@ -1,0 +1,121 @@
+#include "meta/currency_bar_builder.h"
+#include "meta/currency_counter_gain.h"
+#include "meta/money_top_canvas.h"
+#include "meta_fixture.h"
+#include "platform/scene/node.h"
+
+namespace metatest {
+namespace {
+
+class MoneyBarTest : public MetaTest {
+ protected:
+  MoneyBarTest() {
+    datas.savedDatas().currencyDictionary["Coin"] = 1200;
+    datas.savedDatas().currencyDictionary["Gem"] = 3;
+    bar = CreateMoneyTopCanvas(*canvasRoot);
+  }
+  CurrencyCounter* Coin() const { return bar->GetCounter("Coin"); }
+  CurrencyCounter* Gem() const { return bar->GetCounter("Gem"); }
+
+  MoneyTopCanvas* bar = nullptr;
+};
+
+TEST_F(MoneyBarTest, MakesOneCounterPerCatalogueCurrencyOnceThePlayerDataIsReady) {
+  EXPECT_EQ(MoneyTopCanvas::Instance(), bar);
+  EXPECT_TRUE(bar->currencyCounterDictionary.empty()) << "waits for the player data";
+  InitializePlayerData();
+  ASSERT_EQ(bar->currencyCounterDictionary.size(), 2u);
+  ASSERT_NE(Coin(), nullptr);
+  ASSERT_NE(Gem(), nullptr);
+  EXPECT_EQ(Coin()->node().name(), "Coin_Currency_Counter");
+  EXPECT_EQ(Coin()->node().parent()->name(), "LeftColumn");
+  EXPECT_EQ(Gem()->node().name(), "Gem_Currency_Counter");
+  EXPECT_EQ(Gem()->node().parent()->name(), "RightColumn");
+  EXPECT_TRUE(Coin()->UseGainDisplay()) << "the first main currency has the gain bubble";
+  EXPECT_FALSE(Gem()->UseGainDisplay());
+  EXPECT_EQ(Coin()->CounterText(), "1.2K");
+  EXPECT_EQ(Gem()->CounterText(), "3");
+  EXPECT_EQ(bar->GetCurrencyIconTransform("Coin"), Coin()->m_iconRect.get());
+  EXPECT_EQ(bar->GetCurrencyIconTransform("Ruby"), nullptr);
+}
+
+TEST_F(MoneyBarTest, CountersShowWithTheBarAndTheSecondaryGroupFollowsThem) {
+  InitializePlayerData();
+  EXPECT_FALSE(Coin()->isVisible()) << "the bar starts hidden";
+  EXPECT_FALSE(bar->IsSecondaryGroupVisible());
+  bar->SetVisible(true);
+  EXPECT_TRUE(Coin()->isVisible());
+  EXPECT_TRUE(Gem()->isVisible());
+  EXPECT_TRUE(Gem()->node().activeSelf());
+  EXPECT_TRUE(bar->IsSecondaryGroupVisible());
+  Seconds(0.6f);
+  EXPECT_FLOAT_EQ(Coin()->m_canvasGroup->alpha(), 1.0f);
+
+  bar->SetAllowLootVisible(false);
+  EXPECT_FALSE(bar->IsSecondaryGroupVisible());
+  bar->SetAllowLootVisible(true);
+  EXPECT_TRUE(bar->IsSecondaryGroupVisible());
+
+  bar->SetVisible(false);
+  EXPECT_FALSE(Coin()->isVisible());
+  EXPECT_FALSE(bar->IsSecondaryGroupVisible());
+}
+
+TEST_F(MoneyBarTest, FollowsTheWalletAndNeverShowsACurrencyTheCatalogueDoesNotList) {
+  InitializePlayerData();
+  bar->SetVisible(true);
+  Frames(1);
+  SetBalance("Coin", 1300);
+  EXPECT_TRUE(Coin()->isCounting()) << "a change of 100 counts";
+  Seconds(1.6f);
+  EXPECT_EQ(Coin()->CounterText(), "1.3K");
+
+  SetBalance("Ruby", 50);
+  EXPECT_EQ(bar->GetCounter("Ruby"), nullptr);
+  EXPECT_EQ(bar->currencyCounterDictionary.size(), 2u);
+  bar->UpdateCurrencyDisplay("Ruby", 50);
+  bar->SetCurrencyInstant("Ruby", 50);
+  EXPECT_EQ(bar->currencyCounterDictionary.size(), 2u) << "nothing is made for it";
+}
+
+TEST_F(MoneyBarTest, ALoadedLevelSetsEveryCounterAtOnce) {
+  InitializePlayerData();
+  bar->SetVisible(true);
+  datas.savedDatas().currencyDictionary["Coin"] = 5000;
+  datas.savedDatas().currencyDictionary["Gem"] = 7;
+  GameManager::onLevelLoaded.Raise();
+  EXPECT_FALSE(Coin()->isCounting());
+  EXPECT_EQ(Coin()->CounterText(), "5K");
+  EXPECT_EQ(Gem()->CounterText(), "7");
+}
+
+TEST_F(MoneyBarTest, ShowingAnAlreadyShownCounterDoesNotReplayItsAppearance) {
+  InitializePlayerData();
+  bar->SetVisible(true);
+  Seconds(0.6f);
+  const glm::vec2 shown = Coin()->rectTransform->anchoredPosition();
+  SetBalance("Coin", 1201);
+  Frames(2);
+  EXPECT_EQ(Coin()->rectTransform->anchoredPosition(), shown);
+  EXPECT_FLOAT_EQ(Coin()->m_canvasGroup->alpha(), 1.0f);
+}
+
+TEST_F(MoneyBarTest, ShakeReachesTheCounter) {
+  InitializePlayerData();
+  bar->SetVisible(true);
+  bar->ShakeCurrencyDisplay("Coin");
+  EXPECT_EQ(Coin()->TextColor(), Coin()->m_shakeTextColor);
+  bar->ShakeCurrencyDisplay("Ruby");  // unknown: nothing happens
+}
+
+TEST_F(MoneyBarTest, ADestroyedBarLeavesTheEventsAndTheInstance) {
+  InitializePlayerData();
+  engine::Destroy(&bar->node());
+  Frames(1);
+  EXPECT_EQ(MoneyTopCanvas::Instance(), nullptr);
+  SetBalance("Coin", 10);  // must not reach the destroyed counters
+  GameManager::onLevelLoaded.Raise();
+}
+
+}  // namespace
+}  // namespace metatest
