@@ -10,10 +10,13 @@ namespace {
 class MoneyBarTest : public MetaTest {
  protected:
   MoneyBarTest() {
-    datas.savedDatas().currencyDictionary["Coin"] = 1200;
-    datas.savedDatas().currencyDictionary["Gem"] = 3;
+    datas.currencyDictionary()["Coin"] = 1200;
+    datas.currencyDictionary()["Gem"] = 3;
+    // As at boot: the bar exists before the player data is initialised.
+    GameDatas::ResetClassWideState();
     bar = CreateMoneyTopCanvas(*canvasRoot);
   }
+  void InitializePlayerData() { datas.Initialize(); }
   CurrencyCounter* Coin() const { return bar->GetCounter("Coin"); }
   CurrencyCounter* Gem() const { return bar->GetCounter("Gem"); }
 
@@ -81,8 +84,8 @@ TEST_F(MoneyBarTest, FollowsTheWalletAndNeverShowsACurrencyTheCatalogueDoesNotLi
 TEST_F(MoneyBarTest, ALoadedLevelSetsEveryCounterAtOnce) {
   InitializePlayerData();
   bar->SetVisible(true);
-  datas.savedDatas().currencyDictionary["Coin"] = 5000;
-  datas.savedDatas().currencyDictionary["Gem"] = 7;
+  datas.currencyDictionary()["Coin"] = 5000;
+  datas.currencyDictionary()["Gem"] = 7;
   GameManager::onLevelLoaded.Raise();
   EXPECT_FALSE(Coin()->isCounting());
   EXPECT_EQ(Coin()->CounterText(), "5K");
