@@ -336,9 +336,10 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_FALSE(c.ratebox.useRatebox);
   EXPECT_FALSE(c.ads.useInterstitial);
   EXPECT_FALSE(c.ads.useBanner);
-  EXPECT_TRUE(c.application.enableShop);
-  EXPECT_TRUE(c.application.enableSettings);
-  EXPECT_TRUE(c.application.enableUpgraders);
+  // Off until their screens are in the game: the menu hides their buttons and the upgrade block.
+  EXPECT_FALSE(c.application.enableShop);
+  EXPECT_FALSE(c.application.enableSettings);
+  EXPECT_FALSE(c.application.enableUpgraders);
   EXPECT_EQ(c.meta.upgraderConfigArray.size(), 3u);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/application_manager.h"
 #include "app/interface_wiring.h"
-#include "app/scenes/quick_play_hud.h"
+#include "app/scene_managers/main_scene_manager.h"
 #include "app/scenes/theme_applier.h"
 #include "config/template_registry.h"
 #include "gameplay/common/gameplay_templates.h"
@@ -13,6 +13,11 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/scene/runtime.h"
+#include "platform/camera_rig/virtual_camera.h"
+#include "gameplay/flow/qbx_game_manager.h"
+#include "ui/screens/main_panel.h"
+#include "ui/screens/main_scene_ui.h"
+#include "ui/screens/main_scene_ui_manager.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -62,7 +67,21 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
   scene.CreateNode("Theme")->AddComponent<ThemeApplier>();
 
   const MainSceneGameplay gameplay = BuildMainSceneGameplay(scene);
-  QuickPlayHud::Create(scene);
+
+  // The menu's camera view, placed from the level's own view each time the menu shows.
+  auto* menuView = scene.CreateNode("MenuView")->AddComponent<engine::VirtualCamera>();
+  menuView->SetPriority(0);
+
+  // Woken once its scene data is in place: it hands itself to the UI manager when it wakes.
+  engine::Node* managerNode = scene.CreateNode("MainSceneManager");
+  managerNode->SetActive(false);
+  auto* sceneManager = managerNode->AddComponent<MainSceneManager>();
+  const MainSceneUI ui = BuildMainSceneUI(
+      scene, {.menuView = menuView, .slideArea = gameplay.slideArea, .quit = [] { ApplicationManager::Quit(); }});
+  sceneManager->gameManager = gameplay.gameManager;
+  sceneManager->panelToOpen = ui.menu;
+  sceneManager->SetUIManager(ui.manager);
+  managerNode->SetActive(true);
   if (auto* app = ApplicationManager::singleton(); app && gameplay.camera) app->SetMainCamera(gameplay.camera->nodePtr());
 }
 

@@ -3,8 +3,8 @@
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "config/template_registry.h"
-#include "data/game_datas.h"
 #include "audio/feedback.h"
+#include "data/game_datas.h"
 #include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
@@ -12,6 +12,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 
@@ -89,8 +91,10 @@ engine::Routine GameManager::LoadLevelCR(int levelIndex, std::function<void()> o
   m_currentLevelIndex = levelIndex;
   const auto& levels = GameplayServices::Assets().gameLevels;
   if (levels.empty()) {
-    engine::log::Error("GameManager: the catalogue has no game levels; nothing to load");
+    const std::string message = "the catalogue has no game levels; nothing to load";
+    engine::log::Error("GameManager: {}", message);
     m_inLoading = false;
+    onLevelLoadFailed.Raise(message);
     co_return;
   }
   const int count = static_cast<int>(levels.size());
@@ -98,8 +102,10 @@ engine::Routine GameManager::LoadLevelCR(int levelIndex, std::function<void()> o
   engine::Scene* scene = node().scene();
   auto built = GameplayServices::Levels().Instantiate(name, *scene);
   if (!built) {
-    engine::log::Error("GameManager: level {} (\"{}\") could not be built: {}", levelIndex, name, built.Error());
+    const std::string message = fmt::format("level {} (\"{}\") could not be built: {}", levelIndex, name, built.Error());
+    engine::log::Error("GameManager: {}", message);
     m_inLoading = false;
+    onLevelLoadFailed.Raise(message);
     co_return;
   }
   m_currentLevel = built.Value();

@@ -38,6 +38,8 @@ class GameManager : public engine::SceneSingleton<GameManager> {
 
   // --- class-wide events
   static inline engine::Event<> onLevelLoaded;
+  // A level could not be built (the message names the level and the problem); no level is live.
+  static inline engine::Event<const std::string&> onLevelLoadFailed;
   static inline engine::Event<> onLevelStart;
   static inline engine::Event<> onRevive;
   static inline engine::Event<bool> onLevelEnd;

@@ -41,12 +41,27 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   faceImage->SetGradientColor(Darker(style.color, 0.86f));
   faceImage->raycastTarget = false;
 
+  // An icon alone is centred; beside a title it takes a square at the face's left end.
+  float titleLeft = 24.0f;
+  if (style.icon) {
+    const float side = std::min(size.x, size.y - style.faceLift) * (title.empty() ? 0.62f : 0.58f);
+    const bool alone = title.empty();
+    engine::Node* iconNode = CreateUiNode(*face, "Icon", {alone ? 0.5f : 0.0f, 0.5f}, {alone ? 0.5f : 0.0f, 0.5f},
+                                          {alone ? 0.0f : 24.0f + side * 0.5f, 0.0f}, glm::vec2(side));
+    auto* iconImage = iconNode->AddComponent<Image>();
+    iconImage->SetSprite(icons::IconSprite(*style.icon, 128, icons::IconStyle::White));
+    iconImage->SetPreserveAspect(true);
+    iconImage->raycastTarget = false;
+    if (!alone) titleLeft = 24.0f + side + 12.0f;
+  }
+
   // With a counter the title takes the upper part of the face and the value the lower part.
   engine::Node* titleNode = CreateUiNode(*face, "Title", {0.0f, style.counter ? 0.45f : 0.0f}, {1.0f, 1.0f});
-  titleNode->GetComponent<RectTransform>()->SetOffsetMin({24.0f, style.counter ? 0.0f : 8.0f});
+  titleNode->GetComponent<RectTransform>()->SetOffsetMin({titleLeft, style.counter ? 0.0f : 8.0f});
   titleNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, -8.0f});
   Text* titleText = AddText(*titleNode, title, style.fontSize, style.titleColor, true);
   titleText->SetOutline(3.0f, Darker(style.color, 0.45f));
+  titleText->SetShadow(true, {0.0f, -4.0f}, Darker(style.color, 0.45f));
   titleText->SetWrap(false);
   titleText->SetBestFit(true, 17.0f, style.fontSize);
   titleText->raycastTarget = false;

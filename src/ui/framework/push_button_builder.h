@@ -5,16 +5,19 @@
 //     Skin (PushButtonSkin, CanvasGroup)          stretched
 //       Graphic  dark rounded base with a drop shadow; the node the press feedback scales
 //         Face   the coloured rounded face, a little above the base (the pressable part)
+//         Icon   white icon (only with style.icon)
 //         Title  bold outlined title text
 //         Value  counter text (inactive unless a counter is asked for)
 //         BlackVeil  dark rounded overlay shown while not interactable
 //     Hitbox   transparent tap area, last child
 #pragma once
 
+#include "platform/canvas/icons/icons.h"
 #include "ui/framework/push_button.h"
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 
 namespace Tolvek {
@@ -27,6 +30,8 @@ struct PushButtonStyle {
   float faceLift = 12.0f;  // how far the face sits above the base
   bool pressableFace = false;
   bool counter = false;
+  // An icon on the face: alone and centred without a title, else left of the title.
+  std::optional<engine::ui::icons::IconKind> icon;
 };
 
 PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm::vec2 anchoredPosition, glm::vec2 size,

@@ -1,0 +1,276 @@
+#include "ui/screens/main_panel.h"
+
+#include "config/game_assets.h"
+#include "config/game_config.h"
+#include "data/game_datas.h"
+#include "gameplay/camera/camera_manager.h"
+#include "gameplay/flow/game_manager.h"
+#include "gameplay/input/slide_area.h"
+#include "platform/scene/node.h"
+#include "ui/framework/a_ui_manager.h"
+#include "ui/framework/reflection_helper.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/game_panel.h"
+#include "ui/screens/screen_look.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace Tolvek {
+namespace {
+
+constexpr int kMenuViewPriority = 100;
+// How much farther back and higher than the level's own view the menu looks from, as a share of
+// the view's distance to its target: the whole building, with room for the menu around it.
+constexpr float kMenuViewPullBack = 0.3f;
+constexpr float kMenuViewRise = 0.0f;
+
+}  // namespace
+
+const engine::HookTable<MainPanel>& MainPanel::Hooks() {
+  static const auto table = engine::HookTable<MainPanel>().Add("AwakeCB", &MainPanel::AwakeCB);
+  return table;
+}
+
+void MainPanel::Awake() {
+  AUIPanel::Awake();
+  if (auto* upgrades = m_upgraderMoveAndFade.get()) upgrades->node().SetActive(appConfig().enableUpgraders);
+  if (auto* modal = m_modalImg.get()) modal->raycastTarget = !m_useSlideAreaToStart;
+  if (auto* start = m_startBtn.get()) {
+    start->node().SetActive(!m_useSlideAreaToStart);
+    start->onClick.AddListener([this] { StartGame(); });
+  }
+  if (auto* shop = m_shopBtn.get()) shop->onClick.AddListener([this] { OpenShop(); });
+  if (auto* settings = m_settingsBtn.get()) settings->onClick.AddListener([this] { OpenSettings(); });
+  // The no-ads button's own purchase behaviour does its work.
+  if (auto* modal = m_modalImg.get()) m_modalColor = modal->color();
+  ReflectionHelper::CallReflectionFunctions(Hooks(), *this, awakeFunctions);
+  ResetToHiddenValue();
+  m_subscriptions += GameManager::onLevelLoadFailed.Subscribe([this](const std::string&) { ShowLevelError(true); });
+  m_subscriptions += GameManager::onLevelLoaded.Subscribe([this] {
+    ShowLevelError(false);
+    // The level built under the menu: frame it.
+    if (node().activeInHierarchy() && !isHiding()) PlaceMenuView();
+  });
+  if (m_skipMainPanel) {
+    m_subscriptions += GameManager::onLevelLoaded.Subscribe([this] { StartGame(); });
+  }
+}
+
+void MainPanel::OnDestroy() {
+  m_subscriptions.Clear();
+  m_slideSubscription.Clear();
+}
+
+void MainPanel::AwakeCB() {
+  m_subscriptions += onNeedTuto.Subscribe([this](bool need) { OnNeedTuto(need); });
+}
+
+void MainPanel::OnNeedTuto(bool need) {
+  if (auto* tap = m_tapTuto.get()) tap->SetActive(!need);
+  if (auto* hint = m_cbTuto.get()) hint->SetActive(need);
+  if (auto* gradient = m_tutoGradient.get()) gradient->SetActive(!need);
+}
+
+void MainPanel::ShowLevelError(bool failed) {
+  if (auto* error = m_levelErrorText.get(); error && error->node().parent()) error->node().parent()->SetActive(failed);
+  if (failed) {
+    if (auto* tap = m_tapTuto.get()) tap->SetActive(false);
+    if (auto* hint = m_cbTuto.get()) hint->SetActive(false);
+  }
+  if (auto* start = m_startBtn.get()) start->SetIsInteractable(!failed);
+}
+
+void MainPanel::OnEnable() {
+  AUIPanel::OnEnable();
+  if (AUIManager* manager = UIManager()) manager->SetCurrentPanelAsRoot();
+  if (m_updateLevelProgression && m_levelProgressionContainerMoveAndFade &&
+      m_levelProgressionContainerMoveAndFade->node().activeSelf()) {
+    m_updateLevelProgression();
+  }
+  UpdateButtons();
+  UpdatePlayerInfos();
+  UpdateShopBadge();
+}
+
+void MainPanel::UpdateButtons() {
+  const auto& app = appConfig();
+  if (auto* noAds = m_noAdsBtn.get()) {
+    noAds->node().SetActive(app.enableNoAdsPurchase && !gameData().IsIAPAlreadyPurchased(IAPType::NOADS));
+  }
+  if (auto* shop = m_shopBtn.get()) shop->node().SetActive(app.enableShop);
+  if (auto* settings = m_settingsBtn.get()) settings->node().SetActive(app.enableSettings);
+}
+
+void MainPanel::UpdatePlayerInfos() {
+  if (!m_playerContainerMoveAndFade || !m_playerContainerMoveAndFade->node().activeSelf()) return;
+  if (auto* name = m_playerNameText.get()) name->SetText(gameData().playerName());
+  if (auto* rank = m_playerRankText.get()) rank->SetText("RANK " + std::to_string(gameData().levelProgression()));
+}
+
+void MainPanel::UpdateShopBadge() {
+  // Nothing can be bought in the shop until its content exists, so no badge is shown.
+  if (auto* shop = m_shopBtn.get()) shop->HideNotification();
+}
+
+void MainPanel::ResetToHiddenValue() {
+  AUIPanel::ResetToHiddenValue();
+  m_modalTween.value.Kill();
+  if (auto* modal = m_modalImg.get()) modal->SetColor(glm::vec4(glm::vec3(m_modalColor), 0.0f));
+  if (auto* content = m_containerFadeCanvasGroup.get()) content->SetAlpha(0.0f);
+  for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
+                      m_upgraderMoveAndFade.get()}) {
+    if (block && block->node().activeSelf()) block->SetVisible(false, true);
+  }
+  ReflectionHelper::CallReflectionFunctions(Hooks(), *this, resetToHiddenValueFunctions);
+}
+
+void MainPanel::PlaceMenuView() {
+  engine::VirtualCamera* menuView = m_mainMenuVCam.get();
+  CameraManager* director = CameraManager::instance();
+  engine::VirtualCamera* levelView = director ? director->showedCamera() : nullptr;
+  if (!menuView) return;
+  // Without a level view to start from, the menu keeps the level's own view.
+  if (!levelView || levelView == menuView) return;
+  {
+    const engine::CameraState state = levelView->ComputeRawState();
+    const glm::vec3 forward = state.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    float distance = 10.0f;
+    if (engine::Node* target = director->m_defaultTarget.get()) {
+      distance = std::max(1.0f, glm::length(target->position() - state.position));
+    }
+    menuView->positionRule = engine::PositionRule::NodePose;
+    menuView->lookAt = director->m_defaultTarget;
+    menuView->node().SetPosition(state.position - forward * (distance * kMenuViewPullBack) +
+                                 glm::vec3(0.0f, distance * kMenuViewRise, 0.0f));
+    menuView->node().SetRotation(state.rotation);
+    menuView->lens = levelView->lens;
+  }
+  menuView->SetPriority(kMenuViewPriority);
+}
+
+engine::Routine MainPanel::ShowPanelCR(float delay, bool instant) {
+  if (GameManager* game = GameManager::instance()) game->SetGameState(GameState::InMenu);
+  if (delay != 0.0f) co_await engine::WaitForSeconds{delay};
+  if (AUIManager* manager = UIManager(); manager && m_currencyBar) manager->ShowTopCanvas(m_currencyBar.get());
+
+  m_modalTween.value.Kill();
+  if (auto* modal = m_modalImg.get()) {
+    if (instant) {
+      modal->SetColor(m_modalColor);
+    } else {
+      m_modalTween.value = look::FadeGraphic(*modal, m_modalColor.a, 0.5f, this);
+    }
+  }
+  PlaceMenuView();
+
+  SetContainerVisible(true, instant);
+  m_fadeContainerTween.value.Kill();
+  if (auto* content = m_containerFadeCanvasGroup.get()) {
+    if (instant) {
+      content->SetAlpha(1.0f);
+    } else {
+      m_fadeContainerTween.value = look::FadeGroup(*content, 1.0f, 0.3f, engine::Ease::Linear, this);
+    }
+  }
+  for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
+                      m_upgraderMoveAndFade.get()}) {
+    if (block && block->node().activeSelf()) block->SetVisible(true, instant);
+  }
+  co_await ReflectionHelper::CallReflectionFunctionsCR(Hooks(), *this, showPanelFunctions, instant);
+  if (!instant) co_await engine::WaitForSeconds{0.5f};
+  FinishShow();
+}
+
+void MainPanel::FinishShow() {
+  if (appConfig().enableDailyGift && gameData().hasDailyGiftAvailable()) {
+    gameData().UpdateLastDailyGiftDate();
+    OneTimeOffer();
+  }
+  if (m_useSlideAreaToStart) {
+    if (auto* area = m_slideArea.get()) {
+      m_slideSubscription.Clear();
+      m_slideSubscription += area->onHorizontalSlideAction.Subscribe([this] { StartGame(); });
+    }
+  }
+  OnShowFinished();  // CanClick = true
+}
+
+void MainPanel::OneTimeOffer() {
+  const uint64_t coins = UIServices::Config().meta.dailyMainCurrencyGiftValue;
+  if (m_openOneTimeOffer) {
+    m_openOneTimeOffer(coins);
+    return;
+  }
+  // No item unlock popup in this scene: the gift's coins arrive at once, with the toast.
+  if (const auto& currency = UIServices::Config().meta.mainCurrency) {
+    UIServices::AddCurrency(currency->name, coins, FeedbackFlags::Haptic | FeedbackFlags::Sound);
+  }
+  if (engine::Node* toast = m_giftToast.get()) {
+    engine::tween::KillTweensOf(toast);
+    toast->SetActive(true);
+    toast->SetLocalScale(glm::vec3(0.0f));
+    engine::tween::Scale(toast, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+    engine::tween::Scale(toast, 0.0f, 0.25f)
+        .SetDelay(2.6f)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete([ref = engine::Ref<engine::Node>(toast)] {
+          if (ref) ref->SetActive(false);
+        });
+  }
+}
+
+engine::Routine MainPanel::HidePanelCR(float delay, bool instant) {
+  if (delay != 0.0f) co_await engine::WaitForSeconds{delay};
+  if (AUIManager* manager = UIManager(); manager && m_currencyBar) {
+    manager->HideTopCanvas(m_currencyBar->GetType());
+  }
+  m_modalTween.value.Kill();
+  if (auto* modal = m_modalImg.get()) {
+    if (instant) {
+      modal->SetColor(glm::vec4(glm::vec3(m_modalColor), 0.0f));
+    } else {
+      m_modalTween.value = look::FadeGraphic(*modal, 0.0f, 0.3f, this);
+    }
+  }
+  if (auto* menuView = m_mainMenuVCam.get()) menuView->SetPriority(0);
+  SetContainerVisible(false, instant);
+  m_fadeContainerTween.value.Kill();
+  if (auto* content = m_containerFadeCanvasGroup.get()) {
+    if (instant) {
+      content->SetAlpha(0.0f);
+    } else {
+      m_fadeContainerTween.value = look::FadeGroup(*content, 0.0f, 0.3f, engine::Ease::Linear, this);
+    }
+  }
+  for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
+                      m_upgraderMoveAndFade.get()}) {
+    if (block && block->node().activeSelf()) block->SetVisible(false, instant);
+  }
+  co_await ReflectionHelper::CallReflectionFunctionsCR(Hooks(), *this, hidePanelFunctions, instant);
+  co_await engine::WaitForSeconds{m_hideDuration};
+  OnHideFinished();
+}
+
+void MainPanel::StartGame() {
+  // Nothing to play while the level behind the menu could not be built.
+  if (!GameManager::levelLoaded) return;
+  if (m_useSlideAreaToStart) m_slideSubscription.Clear();
+  AUIManager* manager = UIManager();
+  if (!manager) return;
+  if (auto* hud = manager->OpenPanel<GamePanel>(0.0f, false, true, false, false, true)) hud->Init();
+  if (GameManager* game = GameManager::instance()) game->StartGame();
+}
+
+void MainPanel::OpenShop() {
+  if (AUIManager* manager = UIManager(); manager && m_shopPanelKind) {
+    manager->OpenPanel(*m_shopPanelKind, 0.0f, false, true, true);
+  }
+}
+
+void MainPanel::OpenSettings() {
+  if (AUIManager* manager = UIManager(); manager && m_settingsPanelKind) {
+    manager->OpenPanel(*m_settingsPanelKind, 0.0f, false, true, false);
+  }
+}
+
+}  // namespace Tolvek

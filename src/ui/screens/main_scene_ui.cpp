@@ -1,0 +1,351 @@
+#include "ui/screens/main_scene_ui.h"
+
+#include "platform/animation/animator.h"
+#include "platform/animation/node_bindings.h"
+#include "platform/camera_rig/virtual_camera.h"
+#include "platform/canvas/animation_bindings.h"
+#include "platform/canvas/canvas_group.h"
+#include "platform/canvas/ui_builder.h"
+#include "platform/scene/scene.h"
+#include "gameplay/input/slide_area.h"
+#include "ui/framework/canvas_fitter.h"
+#include "ui/framework/framework_builders.h"
+#include "ui/framework/move_and_fade_rect_transform.h"
+#include "ui/screens/game_panel.h"
+#include "ui/screens/leave_game_popup.h"
+#include "ui/screens/main_panel.h"
+#include "ui/screens/main_scene_ui_manager.h"
+#include "ui/screens/screen_look.h"
+
+#include <memory>
+
+namespace Tolvek {
+namespace {
+
+using namespace engine::ui;
+using engine::Node;
+using icons::IconKind;
+
+// A screen's node: stretched and inactive, as the UI manager wants its screens.
+Node* ScreenNode(Node& parent, const std::string& name) {
+  Node* node = CreateStretchedNode(parent, name);
+  node->SetActive(false);
+  return node;
+}
+
+// A container that slides by `hideOffset` and fades with its group.
+MoveAndFadeRectTransform* Container(Node& node, glm::vec2 hideOffset, float duration = 0.4f) {
+  auto* group = node.GetComponent<CanvasGroup>();
+  if (!group) group = node.AddComponent<CanvasGroup>();
+  auto* mover = node.AddComponent<MoveAndFadeRectTransform>();
+  mover->m_canvasGroup = group;
+  mover->m_rectTfm = node.GetComponent<RectTransform>();
+  mover->m_HideOffset = hideOffset;
+  mover->m_duration = duration;
+  return mover;
+}
+
+Node* IconNode(Node& parent, const std::string& name, IconKind kind, glm::vec2 anchor, glm::vec2 position,
+               glm::vec2 size, icons::IconStyle style = icons::IconStyle::Color) {
+  Node* node = CreateUiNode(parent, name, anchor, anchor, position, size);
+  look::Icon(*node, kind, style);
+  return node;
+}
+
+// The height line's "Show" state: the line fades in while the level is being played.
+std::shared_ptr<engine::AnimatorController> HeightLineController() {
+  using namespace engine;
+  auto controller = std::make_shared<AnimatorController>();
+  controller->AddParameter("Show", AnimatorParameterType::Bool);
+  auto pose = [](const char* name, float alpha) {
+    auto clip = std::make_shared<AnimationClip>(name);
+    clip->AddFloat("alpha", AnimationCurve({{0.0f, alpha, 0.0f, 0.0f}}));
+    return clip;
+  };
+  controller->AddState("Shown", pose("Shown", 1.0f));
+  controller->AddState("Hidden", pose("Hidden", 0.0f));
+  controller->AddTransition("Shown", "Hidden", {{ConditionMode::IfNot, "Show"}});
+  controller->AddTransition("Hidden", "Shown", {{ConditionMode::If, "Show"}});
+  return controller;
+}
+
+MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
+  Node* node = ScreenNode(panels, "MainPanel");
+
+  Node* backdrop = CreateStretchedNode(*node, "Backdrop");
+  // A light dim over the level while the menu shows; it catches taps, so nothing aims at the tower.
+  Image* modal = AddImage(*backdrop, look::Hex(0x10183A, 0.12f));
+
+  Node* gradient = CreateUiNode(*node, "TutoGradient", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 640.0f});
+  gradient->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
+  Image* gradientImage = AddImage(*gradient, look::Hex(0x10183A, 0.0f));
+  gradientImage->SetGradientType(GradientType::Vertical);
+  gradientImage->SetGradientColor(look::Hex(0x10183A, 0.38f));
+  gradientImage->raycastTarget = false;
+  Node* content = CreateStretchedNode(*node, "Content");
+  auto* contentGroup = content->AddComponent<CanvasGroup>();
+
+  // Player block: name and rank on a plate, under the currency bar.
+  Node* player = CreateUiNode(*content, "PlayerBlock", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}, {560.0f, 150.0f});
+  look::Plate(*player);
+  Node* avatar = CreateUiNode(*player, "Avatar", {0.0f, 0.5f}, {0.0f, 0.5f}, {80.0f, 0.0f}, {104.0f, 104.0f});
+  Image* avatarBack = AddImage(*avatar, look::kGold, 52.0f);
+  avatarBack->raycastTarget = false;
+  IconNode(*avatar, "Icon", IconKind::Bomb, glm::vec2(0.5f), {0.0f, 0.0f}, {80.0f, 80.0f});
+  Node* nameNode = CreateUiNode(*player, "Name", {0.0f, 0.5f}, {1.0f, 1.0f}, {0.0f, 0.0f});
+  nameNode->GetComponent<RectTransform>()->SetOffsetMin({150.0f, 0.0f});
+  nameNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, -8.0f});
+  Text* nameText = look::Label(*nameNode, "", 50.0f);
+  nameText->SetAlignment(TextAnchor::MiddleLeft);
+  Node* rankNode = CreateUiNode(*player, "Rank", {0.0f, 0.0f}, {1.0f, 0.5f}, {0.0f, 0.0f});
+  rankNode->GetComponent<RectTransform>()->SetOffsetMin({150.0f, 10.0f});
+  rankNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, 0.0f});
+  Text* rankText = look::Label(*rankNode, "RANK 0", 44.0f, look::kGold);
+  rankText->SetAlignment(TextAnchor::MiddleLeft);
+  MoveAndFadeRectTransform* playerMover = Container(*player, {0.0f, 420.0f});
+
+  Node* progression =
+      CreateUiNode(*content, "LevelProgression", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -480.0f}, {700.0f, 110.0f});
+  MoveAndFadeRectTransform* progressionMover = Container(*progression, {0.0f, 560.0f});
+
+  Node* upgrades = CreateUiNode(*content, "Upgrades", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 520.0f}, {960.0f, 260.0f});
+  MoveAndFadeRectTransform* upgradesMover = Container(*upgrades, {0.0f, -700.0f});
+
+  // Buttons: a big PLAY at the bottom, the shop beside it, settings and no-ads at the top right.
+  Node* bottom = CreateUiNode(*content, "Bottom", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 520.0f});
+  bottom->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
+  MoveAndFadeRectTransform* bottomMover = Container(*bottom, {0.0f, -560.0f});
+  PushButton* start = look::Button(*bottom, "startBtn", {0.5f, 0.0f}, {0.0f, 250.0f}, {620.0f, 190.0f}, "PLAY",
+                                   look::kGreen, IconKind::Play, 96.0f);
+  PushButton* shop = look::Button(*bottom, "shopBtn", {1.0f, 0.0f}, {-120.0f, 250.0f}, {150.0f, 150.0f}, "",
+                                  look::kOrange, IconKind::Shop);
+
+  Node* corner = CreateUiNode(*content, "Corner", {1.0f, 1.0f}, {1.0f, 1.0f}, {-110.0f, -110.0f}, {150.0f, 400.0f});
+  corner->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
+  MoveAndFadeRectTransform* cornerMover = Container(*corner, {300.0f, 0.0f});
+  PushButton* settings = look::Button(*corner, "settingsBtn", {0.5f, 1.0f}, {0.0f, -75.0f}, {140.0f, 140.0f}, "",
+                                      look::kBlue, IconKind::Gear);
+  PushButton* noAds = look::Button(*corner, "noAdsBtn", {0.5f, 1.0f}, {0.0f, -245.0f}, {140.0f, 140.0f}, "",
+                                   look::kRed, IconKind::NoAds);
+
+  // Start hints: "tap to play" over the button for players who know the game, the goal for new ones.
+  Node* tapTuto = CreateUiNode(*bottom, "TapTuto", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 410.0f}, {700.0f, 90.0f});
+  look::Label(*tapTuto, "TAP TO PLAY", 58.0f);
+  engine::tween::Scale(tapTuto, 1.08f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::InOutSine);
+  Node* cbTuto = CreateUiNode(*bottom, "CbTuto", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 430.0f}, {900.0f, 130.0f});
+  look::Plate(*cbTuto, look::Hex(0xFFFFFF, 0.92f), 40.0f);
+  Node* cbText = CreateStretchedNode(*cbTuto, "Text", {24.0f, 8.0f, 24.0f, 8.0f});
+  look::Label(*cbText, "Drop bombs to bring the tower below the line!", 42.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  cbTuto->SetActive(false);
+  Node* error = CreateUiNode(*bottom, "LevelError", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 430.0f}, {940.0f, 150.0f});
+  look::Plate(*error, look::Hex(0xFFFFFF, 0.95f), 40.0f);
+  Node* errorTextNode = CreateStretchedNode(*error, "Text", {24.0f, 8.0f, 24.0f, 8.0f});
+  Text* errorText = look::Label(*errorTextNode, "This level could not be loaded.\nThe details are in the game's log.", 40.0f,
+                                look::kRed, look::Hex(0xFFFFFF, 0.0f));
+  error->SetActive(false);
+
+  // The daily gift's toast, while no item unlock popup exists.
+  Node* toast = CreateUiNode(*node, "GiftToast", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 200.0f}, {760.0f, 190.0f});
+  look::Plate(*toast, look::Hex(0xFFFFFF, 0.96f), 60.0f);
+  IconNode(*toast, "Coin", IconKind::Coin, {0.0f, 0.5f}, {110.0f, 0.0f}, {120.0f, 120.0f});
+  Node* toastTitle = CreateUiNode(*toast, "Title", {0.0f, 0.5f}, {1.0f, 1.0f});
+  toastTitle->GetComponent<RectTransform>()->SetOffsetMin({200.0f, 0.0f});
+  toastTitle->GetComponent<RectTransform>()->SetOffsetMax({-30.0f, -14.0f});
+  look::Label(*toastTitle, "DAILY GIFT", 52.0f, look::kOrange, look::Hex(0x7A3E00, 0.4f));
+  Node* toastValue = CreateUiNode(*toast, "Value", {0.0f, 0.0f}, {1.0f, 0.5f});
+  toastValue->GetComponent<RectTransform>()->SetOffsetMin({200.0f, 14.0f});
+  toastValue->GetComponent<RectTransform>()->SetOffsetMax({-30.0f, 0.0f});
+  look::Label(*toastValue, "Coins for coming back!", 38.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  toast->SetActive(false);
+
+  auto* menu = node->AddComponent<MainPanel>();
+  menu->m_blockClickGO = CreateClickBlocker(*node);
+  menu->m_containerMoveArray = {bottomMover, cornerMover};
+  menu->m_modalImg = modal;
+  menu->m_containerFadeCanvasGroup = contentGroup;
+  menu->m_playerContainerMoveAndFade = playerMover;
+  menu->m_playerNameText = nameText;
+  menu->m_playerRankText = rankText;
+  menu->m_levelProgressionContainerMoveAndFade = progressionMover;
+  menu->m_upgraderMoveAndFade = upgradesMover;
+  menu->m_startBtn = start;
+  menu->m_shopBtn = shop;
+  menu->m_settingsBtn = settings;
+  menu->m_noAdsBtn = noAds;
+  menu->m_tapTuto = tapTuto;
+  menu->m_cbTuto = cbTuto;
+  menu->m_tutoGradient = gradient;
+  menu->m_giftToast = toast;
+  menu->m_levelErrorText = errorText;
+  menu->m_mainMenuVCam = options.menuView;
+  menu->m_slideArea = options.slideArea;
+  menu->awakeFunctions = {"AwakeCB"};
+  return menu;
+}
+
+GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
+  Node* node = ScreenNode(panels, "GamePanel");
+  auto* group = node->AddComponent<CanvasGroup>();
+
+  // The target height line, across the screen at the victory height.
+  Node* lineHolder = CreateStretchedNode(*node, "HeightLineHolder");
+  Node* line = CreateUiNode(*lineHolder, "HeightLine", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 70.0f});
+  auto* lineGroup = line->AddComponent<CanvasGroup>();
+  Node* stroke = CreateUiNode(*line, "Stroke", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {-220.0f, 10.0f});
+  stroke->GetComponent<RectTransform>()->SetOffsetMin({0.0f, -5.0f});
+  stroke->GetComponent<RectTransform>()->SetOffsetMax({-200.0f, 5.0f});
+  Image* strokeImage = AddImage(*stroke, glm::vec4(1.0f, 0.0f, 0.0f, 0.85f), 5.0f);
+  strokeImage->raycastTarget = false;
+  Node* tag = CreateUiNode(*line, "Tag", {1.0f, 0.5f}, {1.0f, 0.5f}, {-110.0f, 0.0f}, {190.0f, 64.0f});
+  Image* tagImage = AddImage(*tag, glm::vec4(1.0f, 0.0f, 0.0f, 0.95f), 32.0f);
+  tagImage->raycastTarget = false;
+  Node* tagText = CreateStretchedNode(*tag, "Label");
+  look::Label(*tagText, "GOAL", 38.0f, look::kWhite, look::Hex(0x000000, 0.35f));
+  auto* lineAnimator = line->AddComponent<engine::Animator>(HeightLineController());
+  lineAnimator->BindFloat("alpha", engine::bind::GroupAlpha(*lineGroup));
+
+  // Top: level number and the player's progress.
+  Node* top = CreateUiNode(*node, "Top", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f}, {700.0f, 200.0f});
+  MoveAndFadeRectTransform* topMover = Container(*top, {0.0f, 400.0f});
+  Node* levelNode = CreateUiNode(*top, "LevelText", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -50.0f}, {700.0f, 110.0f});
+  Text* levelText = look::Label(*levelNode, "LEVEL 1", 86.0f);
+
+  // Home at the top left.
+  Node* left = CreateUiNode(*node, "Left", {0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, -110.0f}, {150.0f, 150.0f});
+  MoveAndFadeRectTransform* leftMover = Container(*left, {-300.0f, 0.0f});
+  PushButton* home = look::Button(*left, "homeBtn", glm::vec2(0.5f), {0.0f, 0.0f}, {130.0f, 130.0f}, "", look::kBlue,
+                                  IconKind::Home);
+
+  // The level's soft currency at the top right.
+  Node* right = CreateUiNode(*node, "Right", {1.0f, 1.0f}, {1.0f, 1.0f}, {-170.0f, -110.0f}, {280.0f, 110.0f});
+  MoveAndFadeRectTransform* rightMover = Container(*right, {400.0f, 0.0f});
+
+  // Bottom: the bombs left, where the boom button pops up once all are placed.
+  Node* bottom = CreateUiNode(*node, "Bottom", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 480.0f});
+  bottom->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
+  MoveAndFadeRectTransform* bottomMover = Container(*bottom, {0.0f, -600.0f});
+  Node* stock = CreateUiNode(*bottom, "BombStock", {0.5f, 0.0f}, {0.5f, 0.0f}, {40.0f, 250.0f}, {200.0f, 150.0f});
+  Text* stockText = look::Label(*stock, "0", 120.0f);
+  stockText->SetAlignment(TextAnchor::MiddleLeft);
+  IconNode(*stock, "Icon", IconKind::Bomb, {0.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 140.0f});
+  PushButton* boom = look::Button(*bottom, "boomButton", {0.5f, 0.0f}, {0.0f, 250.0f}, {560.0f, 200.0f}, "BOOM!",
+                                  look::kRed, IconKind::Bomb, 100.0f);
+  boom->node().SetLocalScale(glm::vec3(0.0f));
+  Node* hand = IconNode(*bottom, "TutoHand", IconKind::Play, {0.5f, 0.0f}, {0.0f, 440.0f}, {120.0f, 120.0f},
+                        icons::IconStyle::White);
+  hand->SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+  engine::tween::LocalMoveY(hand, hand->localPosition().y + 30.0f, 0.45f)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetEase(engine::Ease::InOutSine);
+  hand->SetActive(false);
+
+  // The idle hint: how to aim, shown when the player stops touching the screen.
+  Node* hint = CreateUiNode(*node, "IdleHint", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 560.0f}, {860.0f, 140.0f});
+  look::Plate(*hint, look::Hex(0xFFFFFF, 0.92f), 46.0f);
+  Node* hintText = CreateStretchedNode(*hint, "Text", {30.0f, 10.0f, 30.0f, 10.0f});
+  look::Label(*hintText, "Drag on the tower to aim, let go to place a bomb", 40.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  MoveAndFadeRectTransform* hintMover = Container(*hint, {0.0f, -120.0f}, 0.35f);
+
+  // The HUD's own end card (until the win panel and lose popup take over).
+  Node* card = CreateUiNode(*node, "EndCard", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 80.0f}, {860.0f, 620.0f});
+  look::Plate(*card, look::kCard, 70.0f);
+  Node* ribbon = CreateUiNode(*card, "Ribbon", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 170.0f});
+  Image* ribbonImage = AddImage(*ribbon, look::kOrange, 50.0f);
+  ribbonImage->SetGradientType(GradientType::Vertical);
+  ribbonImage->SetGradientColor(look::Darker(look::kOrange, 0.18f));
+  ribbonImage->raycastTarget = false;
+  Node* titleNode = CreateStretchedNode(*ribbon, "Title", {20.0f, 10.0f, 20.0f, 10.0f});
+  Text* title = look::Label(*titleNode, "LEVEL COMPLETE!", 76.0f, look::kWhite, look::Hex(0x9A3412, 0.9f));
+  Node* reward = CreateUiNode(*card, "Reward", glm::vec2(0.5f), glm::vec2(0.5f), {40.0f, 10.0f}, {420.0f, 150.0f});
+  Text* rewardText = look::Label(*reward, "+100", 110.0f, look::kGold, look::Hex(0x7A3E00, 0.6f));
+  IconNode(*reward, "Coin", IconKind::Coin, {0.0f, 0.5f}, {-60.0f, 0.0f}, {130.0f, 130.0f});
+  PushButton* endButton = look::Button(*card, "endBtn", {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 170.0f}, "COLLECT",
+                                       look::kGreen, std::nullopt, 78.0f);
+  card->SetActive(false);
+
+  auto* hud = node->AddComponent<GamePanel>();
+  hud->m_blockClickGO = CreateClickBlocker(*node);
+  hud->m_gamePanelGroup = group;
+  hud->m_containerMoveArray = {topMover, leftMover, rightMover, bottomMover};
+  hud->m_bombStockText = stockText;
+  hud->m_boomButton = boom;
+  hud->m_heightLine = line->GetComponent<RectTransform>();
+  hud->m_heightLineImage = {strokeImage, tagImage};
+  hud->m_heightLineAnimator = lineAnimator;
+  hud->m_tutoHand = hand;
+  hud->m_tutorialFade = hintMover;
+  hud->m_slideArea = options.slideArea;
+  hud->m_levelText = levelText;
+  hud->m_homeBtn = home;
+  hud->m_endCard = card;
+  hud->m_endTitleText = title;
+  hud->m_endRewardText = rewardText;
+  hud->m_endButton = endButton;
+  return hud;
+}
+
+LeaveGamePopup* BuildLeaveGame(Node& popups, const MainSceneUIOptions& options) {
+  Node* node = ScreenNode(popups, "LeaveGamePopup");
+  Node* backdrop = CreateStretchedNode(*node, "Backdrop");
+  Image* dim = AddImage(*backdrop, look::Hex(0x0A1030, 0.0f));
+  Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f}, {860.0f, 560.0f});
+  look::Plate(*card, look::kCard, 70.0f);
+  Node* titleNode = CreateUiNode(*card, "Title", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -120.0f}, {-60.0f, 120.0f});
+  look::Label(*titleNode, "LEAVE THE GAME?", 70.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  Node* textNode = CreateUiNode(*card, "Text", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 30.0f}, {-80.0f, 120.0f});
+  look::Label(*textNode, "Your progress is saved.", 44.0f, look::Hex(0x6B7390), look::Hex(0xFFFFFF, 0.0f));
+  PushButton* leave = look::Button(*card, "leaveBtn", {0.5f, 0.0f}, {-200.0f, 120.0f}, {340.0f, 150.0f}, "LEAVE",
+                                   look::kRed, std::nullopt, 64.0f);
+  PushButton* stay = look::Button(*card, "stayBtn", {0.5f, 0.0f}, {200.0f, 120.0f}, {340.0f, 150.0f}, "STAY",
+                                  look::kGreen, std::nullopt, 64.0f);
+  auto* popup = node->AddComponent<LeaveGamePopup>();
+  popup->m_blockClickGO = CreateClickBlocker(*node);
+  popup->m_acceptButton = leave;
+  popup->m_declineButton = stay;
+  popup->m_backdrop = dim;
+  popup->m_card = card;
+  popup->quitApplication = options.quit;
+  return popup;
+}
+
+}  // namespace
+
+MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& options) {
+  MainSceneUI ui;
+  ui.root = CreateCanvasNode(scene, "MainSceneUI");
+  ui.root->SetActive(false);  // everything wakes together, the manager first
+  ui.root->AddComponent<CanvasFitter>();
+  ui.manager = ui.root->AddComponent<MainSceneUIManager>();
+
+  Node* panels = CreateStretchedNode(*ui.root, "Panels");
+  auto* panelGroup = panels->AddComponent<CanvasGroup>();
+  ui.menu = BuildMenu(*panels, options);
+  ui.hud = BuildHud(*panels, options);
+
+  Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
+  auto* topGroup = tops->AddComponent<CanvasGroup>();
+
+  Node* popups = CreateStretchedNode(*ui.root, "Popups");
+  auto* popupGroup = popups->AddComponent<CanvasGroup>();
+  ui.leaveGame = BuildLeaveGame(*popups, options);
+
+  ProcessingPopup* processing = CreateProcessingPopup(*ui.root);
+
+  Node* fps = CreateUiNode(*ui.root, "FrameRate", {0.0f, 0.0f}, {0.0f, 0.0f}, {120.0f, 40.0f}, {220.0f, 60.0f});
+  Text* fpsText = look::Label(*fps, "", 36.0f);
+  fps->SetActive(false);
+
+  ui.manager->AddPanel(ui.menu);
+  ui.manager->AddPanel(ui.hud);
+  ui.manager->AddPopup(ui.leaveGame);
+  ui.manager->SetProcessingPopup(processing);
+  ui.manager->m_panelCanvasGroup = panelGroup;
+  ui.manager->m_topUiCanvasGroup = topGroup;
+  ui.manager->m_popUpCanvasGroup = popupGroup;
+  ui.manager->m_fpsCounterTMP = fpsText;
+  ui.manager->panelToOpen = ui.menu;
+  ui.root->SetActive(true);
+  return ui;
+}
+
+}  // namespace Tolvek

@@ -1,0 +1,42 @@
+// Builds the main scene's interface in code: the canvas (fitted to any window), the UI manager,
+// the main menu and the game HUD, the leave-game question, the processing popup and the
+// frames-per-second text, in the game's look. Screens are built inactive, as the UI manager
+// expects, and registered with it; the menu is the manager's first panel.
+//
+//   MainSceneUI ui = BuildMainSceneUI(scene, {.menuView = menuCamera, .quit = [] { ... }});
+//   sceneManager->SetUIManager(ui.manager);
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class Node;
+class Scene;
+class VirtualCamera;
+}  // namespace engine
+
+namespace Tolvek {
+
+class GamePanel;
+class LeaveGamePopup;
+class MainPanel;
+class MainSceneUIManager;
+class SlideArea;
+
+struct MainSceneUIOptions {
+  engine::VirtualCamera* menuView = nullptr;  // the menu's camera view (priority 100 while shown)
+  SlideArea* slideArea = nullptr;             // the level's touch area (HUD idle hint)
+  std::function<void()> quit;                 // what accepting the leave-game question does
+};
+
+struct MainSceneUI {
+  engine::Node* root = nullptr;
+  MainSceneUIManager* manager = nullptr;
+  MainPanel* menu = nullptr;
+  GamePanel* hud = nullptr;
+  LeaveGamePopup* leaveGame = nullptr;
+};
+
+MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& options = {});
+
+}  // namespace Tolvek

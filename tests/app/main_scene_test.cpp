@@ -1,0 +1,180 @@
+// The main scene as the game builds it: the menu first, start opens the HUD and starts the level,
+// a decided level ends on the HUD's end card, and every way back (collect, retry, home, back key)
+// fades to the menu over the next level; the player's progress is on disk when a level ends.
+#include "app/application_manager.h"
+#include "app/engine_systems.h"
+#include "app/scenes/scene_builders.h"
+#include "config/config_loader.h"
+#include "data/game_datas.h"
+#include "data/save_file.h"
+#include "gameplay/camera/camera_manager.h"
+#include "gameplay/flow/game_manager.h"
+#include "gameplay/level/level.h"
+#include "platform/device/data_folder.h"
+#include "platform/input/input.h"
+#include "platform/scene/headless_driver.h"
+#include "support/temp_folder.h"
+#include "ui/screens/game_panel.h"
+#include "ui/screens/leave_game_popup.h"
+#include "ui/screens/main_panel.h"
+#include "ui/screens/main_scene_ui_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Tolvek {
+namespace {
+
+class MainSceneTest : public ::testing::Test {
+ protected:
+  testsupport::TempFolder folder;
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  std::unique_ptr<EngineSystems> systems;
+
+  void SetUp() override {
+    engine::DataFolder::SetPath(folder.path());
+    GameConfig::ResetClassWideState();
+    GameDatas::ResetClassWideState();
+    CameraManager::ResetClassWideState();
+    engine::Input::Reset();
+    GameManager::levelLoaded = false;
+    auto loaded = LoadConfiguration();
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error();
+    driver = std::make_unique<engine::HeadlessDriver>();
+    systems = std::make_unique<EngineSystems>(driver->runtime(), EngineSystemsOptions{});
+    RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
+    driver->runtime().LoadScene("InitScene");
+    ASSERT_TRUE(driver->RunUntil([this] { return GameManager::levelLoaded && MenuIsCurrentAndClickable(); }, 600));
+  }
+  void TearDown() override {
+    systems.reset();
+    driver.reset();
+    engine::Input::Reset();
+    engine::DataFolder::Reset();
+  }
+
+  static MainSceneUIManager* ui() {
+    return engine::Runtime::HasCurrent() ? engine::Runtime::Get().FindObjectOfType<MainSceneUIManager>() : nullptr;
+  }
+  // The menu has finished showing (the HUD gone).
+  bool MenuIsCurrentAndClickable() const {
+    MainSceneUIManager* manager = ui();
+    auto* menu = manager ? dynamic_cast<MainPanel*>(manager->currentPanel()) : nullptr;
+    GamePanel* hud = manager ? manager->GetPanel<GamePanel>() : nullptr;
+    return menu && menu->CanClick() && !menu->isShowing() && hud && !hud->node().activeSelf();
+  }
+  bool HudIsCurrentAndClickable() const {
+    MainSceneUIManager* manager = ui();
+    return manager && dynamic_cast<GamePanel*>(manager->currentPanel()) && manager->currentPanel()->CanClick();
+  }
+  MainPanel& menu() { return *ui()->GetPanel<MainPanel>(); }
+  GamePanel& hud() { return *ui()->GetPanel<GamePanel>(); }
+  GameManager& game() { return *GameManager::instance(); }
+  void PressBack() {
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    driver->RunFrames(1);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    driver->RunFrames(1);
+  }
+  void StartLevel() {
+    menu().m_startBtn->InvokeOnClick();
+    ASSERT_TRUE(driver->RunUntil([this] { return HudIsCurrentAndClickable() && !menu().node().activeSelf(); }, 120));
+  }
+  SavedDatas SavedOnDisk() {
+    auto loaded = ReadSaveFile(engine::DataFolder::PathOf("product.sav"));
+    EXPECT_TRUE(loaded.IsOk()) << loaded.Error();
+    return loaded ? loaded.Value() : SavedDatas{};
+  }
+};
+
+TEST_F(MainSceneTest, StartOpensTheHudAndAWonLevelIsCollectedAndSavedBeforeTheMenuReturns) {
+  EXPECT_EQ(game().gameState(), GameState::InMenu);
+  StartLevel();
+  EXPECT_EQ(game().gameState(), GameState::InGame);
+  EXPECT_FALSE(menu().node().activeSelf()) << "the menu hid while the HUD showed";
+
+  const uint64_t before = ApplicationManager::datas().GetCurrencyValue("Coin");
+  game().level()->FinishGame(true);
+  ASSERT_TRUE(driver->RunUntil([this] { return hud().endCardShown(); }, 300));
+  EXPECT_EQ(SavedOnDisk().totalLevelDoneCount, 1) << "the win reached the save file when the level ended";
+
+  engine::Ref<Level> won = game().level();
+  driver->RunFrames(40);
+  hud().m_endButton->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"),
+            before + static_cast<uint64_t>(ApplicationManager::config().meta.defaultLevelMainCurrencyGain));
+  EXPECT_FALSE(won) << "the next level was built under the fade";
+  EXPECT_EQ(game().gameState(), GameState::InMenu);
+  EXPECT_GT(SavedOnDisk().currencyDictionary["Coin"], 0u) << "the collect reached the save file";
+}
+
+TEST_F(MainSceneTest, ALostLevelRetriesThroughTheMenuWithoutPaying) {
+  StartLevel();
+  const uint64_t before = ApplicationManager::datas().GetCurrencyValue("Coin");
+  game().level()->FinishGame(false);
+  ASSERT_TRUE(driver->RunUntil([this] { return hud().endCardShown(); }, 300));
+  EXPECT_EQ(hud().m_endButton->TitleText(), "RETRY");
+  driver->RunFrames(40);
+  hud().m_endButton->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), before);
+  EXPECT_EQ(ApplicationManager::datas().totalLevelDoneCount(), 0);
+}
+
+TEST_F(MainSceneTest, HomeAndTheBackKeyLeaveALevelForTheMenu) {
+  StartLevel();
+  engine::Ref<Level> left = game().level();
+  PressBack();  // back on the HUD presses home
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_FALSE(left) << "a fresh attempt was built";
+  EXPECT_EQ(game().gameState(), GameState::InMenu);
+
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+}
+
+TEST_F(MainSceneTest, BackOnTheMenuOnlyClosesPopupsAndTheRootQuestionQuitsWhenAccepted) {
+  PressBack();
+  driver->RunFrames(10);
+  EXPECT_EQ(ui()->activePopup(), nullptr) << "back on the menu with no popup does nothing";
+  EXPECT_TRUE(MenuIsCurrentAndClickable());
+
+  ui()->Back(true);  // forced, back reaches the root of the history
+  auto* question = dynamic_cast<LeaveGamePopup*>(ui()->activePopup());
+  ASSERT_NE(question, nullptr) << "the root opens the leave-game question";
+  driver->RunFrames(40);
+  PressBack();
+  driver->RunFrames(40);
+  EXPECT_EQ(ui()->activePopup(), nullptr) << "back closes the question";
+  EXPECT_FALSE(question->node().activeSelf());
+  EXPECT_FALSE(driver->runtime().quitRequested());
+
+  ui()->Back(true);
+  driver->RunFrames(40);
+  question->m_declineButton->InvokeOnClick();
+  driver->RunFrames(40);
+  EXPECT_FALSE(question->node().activeSelf()) << "stay closes it";
+  EXPECT_FALSE(driver->runtime().quitRequested());
+
+  ui()->Back(true);
+  driver->RunFrames(40);
+  question->m_acceptButton->InvokeOnClick();
+  EXPECT_TRUE(driver->runtime().quitRequested()) << "leave quits";
+}
+
+TEST_F(MainSceneTest, TheFrameRateCounterFollowsThePlayersSetting) {
+  ASSERT_TRUE(ui()->m_fpsCounterTMP);
+  EXPECT_FALSE(ui()->m_fpsCounterTMP->node().activeSelf()) << "off for a new player";
+  ApplicationManager::datas().SetIsFPSCounterVisible(true);
+  EXPECT_TRUE(ui()->m_fpsCounterTMP->node().activeSelf());
+  driver->RunFrames(70);
+  EXPECT_EQ(ui()->m_fpsCounterTMP->text(), "60 fps") << "headless frames are exactly 1/60 s";
+  ApplicationManager::datas().SetIsFPSCounterVisible(false);
+  EXPECT_FALSE(ui()->m_fpsCounterTMP->node().activeSelf());
+}
+
+}  // namespace
+}  // namespace Tolvek
