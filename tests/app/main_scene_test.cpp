@@ -2,13 +2,17 @@
 // a decided level ends on the HUD's end card, and every way back (collect, retry, home, back key)
 // fades to the menu over the next level; the player's progress is on disk when a level ends.
 #include "app/application_manager.h"
+#include "app/autoplay/solution_player.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
 #include "config/config_loader.h"
 #include "data/game_datas.h"
 #include "data/save_file.h"
 #include "gameplay/camera/camera_manager.h"
+#include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/flow/game_manager.h"
+#include "gameplay/flow/gameplay_services.h"
+#include "gameplay/level/level_registry.h"
 #include "gameplay/level/level.h"
 #include "platform/device/data_folder.h"
 #include "platform/input/input.h"
@@ -32,6 +36,9 @@ class MainSceneTest : public ::testing::Test {
   std::unique_ptr<engine::HeadlessDriver> driver;
   std::unique_ptr<EngineSystems> systems;
 
+  // Changes the loaded catalogue before the game boots on it.
+  virtual void EditCatalogue(GameAssets&) {}
+
   void SetUp() override {
     engine::DataFolder::SetPath(folder.path());
     GameConfig::ResetClassWideState();
@@ -41,12 +48,14 @@ class MainSceneTest : public ::testing::Test {
     GameManager::levelLoaded = false;
     auto loaded = LoadConfiguration();
     ASSERT_TRUE(loaded.IsOk()) << loaded.Error();
+    EditCatalogue(loaded.Value().assets);
     driver = std::make_unique<engine::HeadlessDriver>();
     systems = std::make_unique<EngineSystems>(driver->runtime(), EngineSystemsOptions{});
     RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
     driver->runtime().LoadScene("InitScene");
-    ASSERT_TRUE(driver->RunUntil([this] { return GameManager::levelLoaded && MenuIsCurrentAndClickable(); }, 600));
+    ASSERT_TRUE(driver->RunUntil([this] { return MenuReady(); }, 600));
   }
+  virtual bool MenuReady() const { return GameManager::levelLoaded && MenuIsCurrentAndClickable(); }
   void TearDown() override {
     systems.reset();
     driver.reset();
@@ -174,6 +183,89 @@ TEST_F(MainSceneTest, TheFrameRateCounterFollowsThePlayersSetting) {
   EXPECT_EQ(ui()->m_fpsCounterTMP->text(), "60 fps") << "headless frames are exactly 1/60 s";
   ApplicationManager::datas().SetIsFPSCounterVisible(false);
   EXPECT_FALSE(ui()->m_fpsCounterTMP->node().activeSelf());
+}
+
+TEST_F(MainSceneTest, TheBoomButtonWorksFromTheFirstBombAndPopsUpWhenAllArePlaced) {
+  StartLevel();
+  Level& level = *game().level();
+  BombManager& bombs = *level.bombManager();
+  PushButton& boom = *hud().m_boomButton;
+  engine::Node& stock = hud().m_bombStockText->node();
+  EXPECT_FALSE(boom.isInteractable()) << "nothing to detonate yet";
+  EXPECT_EQ(hud().m_bombStockText->text(), std::to_string(bombs.bombStock()));
+
+  auto solution = GameplayServices::Levels().Description(level.node().name()).Value()->solution;
+  ASSERT_GE(solution.size(), 1u);
+  const int stockBefore = bombs.bombStock();
+  ASSERT_EQ(PlaceBombs(level, {solution.front()}).placed, 1);
+  driver->RunFrames(40);
+  EXPECT_TRUE(boom.isInteractable()) << "interactable from the first placed bomb";
+  if (stockBefore > 1) {
+    EXPECT_FLOAT_EQ(boom.node().localScale().x, 0.0f) << "still hidden while bombs remain";
+    EXPECT_NEAR(stock.localScale().x, 1.33f, 1e-3f);
+  }
+
+  std::vector<SolutionBomb> rest(solution.begin() + 1, solution.end());
+  PlaceBombs(level, rest);
+  ASSERT_EQ(bombs.bombStock(), 0) << "the first level's stored solution uses its whole stock";
+  driver->RunFrames(40);
+  EXPECT_NEAR(boom.node().localScale().x, 1.4f, 1e-3f) << "all placed: the boom button pops up";
+  EXPECT_FLOAT_EQ(stock.localScale().x, 0.0f) << "and the stock text is gone";
+  EXPECT_TRUE(boom.isLoopBouncing());
+
+  boom.InvokeOnClick();
+  EXPECT_FALSE(boom.isInteractable()) << "no second detonation";
+  driver->RunFrames(60);
+  EXPECT_FALSE(boom.isInteractable());
+}
+
+TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
+  const uint64_t gift = ApplicationManager::config().meta.dailyMainCurrencyGiftValue;
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "the first show of the day gives it";
+  EXPECT_FALSE(ApplicationManager::datas().hasDailyGiftAvailable());
+
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "not again the same day";
+}
+
+TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) {
+  EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells no removal of ads";
+  EXPECT_FALSE(menu().m_shopBtn->node().activeSelf()) << "no shop screen yet";
+  EXPECT_FALSE(menu().m_settingsBtn->node().activeSelf()) << "no settings screen yet";
+  EXPECT_FALSE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "no upgrade cards yet";
+
+  ApplicationManager::config().application.enableNoAdsPurchase = true;
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_TRUE(menu().m_noAdsBtn->node().activeSelf());
+
+  ApplicationManager::datas().SetIAPPurchased(IAPType::NOADS);
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "hidden after the purchase";
+}
+
+// A catalogue whose level file is missing: the game must still leave the player on the menu.
+class BrokenLevelTest : public MainSceneTest {
+ protected:
+  void EditCatalogue(GameAssets& assets) override { assets.gameLevels = {"no_such_level"}; }
+  bool MenuReady() const override { return MenuIsCurrentAndClickable(); }
+};
+
+TEST_F(BrokenLevelTest, ALevelThatCannotBeBuiltLeavesThePlayerOnTheMenuWithAMessage) {
+  driver->RunFrames(30);
+  EXPECT_FALSE(GameManager::levelLoaded);
+  ASSERT_TRUE(menu().m_levelErrorText);
+  EXPECT_TRUE(menu().m_levelErrorText->node().activeInHierarchy()) << "the player is told";
+  EXPECT_FALSE(menu().m_startBtn->isInteractable());
+  menu().StartGame();
+  driver->RunFrames(30);
+  EXPECT_TRUE(MenuIsCurrentAndClickable()) << "never a screen without a way on";
+  EXPECT_EQ(game().gameState(), GameState::InMenu);
 }
 
 }  // namespace
