@@ -1,0 +1,167 @@
+// Frames of the player's screens over the largest level, the whole game booted headless (the
+// null 3-D renderer, the canvas laid out and batched every frame):
+//   BM_MenuFrame: one frame of the main menu, shown and idle, level_15 built behind it
+//     (target under 1 ms of CPU time on one core).
+//   BM_HudFrame: one frame of the game HUD over level_15 before the blast (target under 2 ms).
+//   BM_MenuGameMenuCycle: menu -> start -> the stored bombs -> boom -> the collapse and the win ->
+//     collect -> the faded return to the menu with the next level built; counter longest_ms is
+//     the longest frame of the cycle (target: none over 8 ms), frames the number of frames; the
+//     label names the phase of the longest frame (start, boom: the blast and the collapse, end
+//     card, return: the fade and the next level's build).
+#include "app/autoplay/solution_player.h"
+#include "app/engine_systems.h"
+#include "app/scenes/scene_builders.h"
+#include "config/config_loader.h"
+#include "data/game_datas.h"
+#include "gameplay/bombs/bomb_manager.h"
+#include "gameplay/camera/camera_manager.h"
+#include "gameplay/flow/game_manager.h"
+#include "gameplay/flow/gameplay_services.h"
+#include "gameplay/level/level.h"
+#include "gameplay/level/level_registry.h"
+#include "platform/device/device.h"
+#include "platform/scene/headless_driver.h"
+#include "ui/screens/game_panel.h"
+#include "ui/screens/main_panel.h"
+#include "ui/screens/main_scene_ui_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace Tolvek;
+
+// The game booted on a scratch data folder, the largest level behind the menu.
+class BootedGame {
+ public:
+  BootedGame() {
+    m_folder = (std::filesystem::temp_directory_path() / "tumbledown-bench-XXXXXX").string();
+    if (!mkdtemp(m_folder.data())) return;
+    engine::StartDevice({.dataDir = m_folder, .logToConsole = false});
+    GameConfig::ResetClassWideState();
+    GameDatas::ResetClassWideState();
+    CameraManager::ResetClassWideState();
+    GameManager::levelLoaded = false;
+    auto loaded = LoadConfiguration();
+    if (!loaded) return;
+    loaded.Value().assets.gameLevels = {"level_15"};
+    driver = std::make_unique<engine::HeadlessDriver>();
+    systems = std::make_unique<EngineSystems>(driver->runtime(), EngineSystemsOptions{});
+    RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
+    driver->runtime().LoadScene("InitScene");
+    ready = driver->RunUntil([this] { return GameManager::levelLoaded && MenuShown(); }, 1200);
+    driver->RunFrames(240);  // the daily gift's toast and every show animation are over
+  }
+  ~BootedGame() {
+    systems.reset();
+    driver.reset();
+    engine::StopDevice();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+
+  MainSceneUIManager* ui() const { return engine::Runtime::Get().FindObjectOfType<MainSceneUIManager>(); }
+  bool MenuShown() const {
+    MainSceneUIManager* manager = ui();
+    auto* menu = manager ? dynamic_cast<MainPanel*>(manager->currentPanel()) : nullptr;
+    GamePanel* hud = manager ? manager->GetPanel<GamePanel>() : nullptr;
+    return menu && menu->CanClick() && !menu->isShowing() && hud && !hud->node().activeSelf();
+  }
+  bool HudShown() const {
+    MainSceneUIManager* manager = ui();
+    auto* hud = manager ? dynamic_cast<GamePanel*>(manager->currentPanel()) : nullptr;
+    return hud && !hud->isShowing() && !manager->GetPanel<MainPanel>()->node().activeSelf();
+  }
+  void Start() {
+    ui()->GetPanel<MainPanel>()->m_startBtn->InvokeOnClick();
+  }
+
+  std::unique_ptr<engine::HeadlessDriver> driver;
+  std::unique_ptr<EngineSystems> systems;
+  bool ready = false;
+
+ private:
+  std::string m_folder;
+};
+
+void BM_MenuFrame(benchmark::State& state) {
+  BootedGame game;
+  if (!game.ready) {
+    state.SkipWithError("the game did not reach its menu");
+    return;
+  }
+  for (auto _ : state) game.driver->RunFrame();
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_HudFrame(benchmark::State& state) {
+  BootedGame game;
+  if (!game.ready) {
+    state.SkipWithError("the game did not reach its menu");
+    return;
+  }
+  game.Start();
+  if (!game.driver->RunUntil([&] { return game.HudShown(); }, 600)) {
+    state.SkipWithError("the HUD did not show");
+    return;
+  }
+  game.driver->RunFrames(60);
+  for (auto _ : state) game.driver->RunFrame();
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_MenuGameMenuCycle(benchmark::State& state) {
+  BootedGame game;
+  if (!game.ready) {
+    state.SkipWithError("the game did not reach its menu");
+    return;
+  }
+  double longestMs = 0.0;
+  int frames = 0;
+  const char* phase = "start";
+  const char* longestPhase = "";
+  bool won = false;
+  engine::Subscription ending = GameManager::onLevelEnd.Subscribe([&](bool isWin) { won = isWin; });
+  auto frame = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    game.driver->RunFrame();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (took.count() > longestMs) longestPhase = phase;
+    longestMs = std::max(longestMs, took.count());
+    ++frames;
+  };
+  for (auto _ : state) {
+    game.Start();
+    for (int i = 0; i < 120 && !game.HudShown(); ++i) frame();
+    Level* level = GameManager::instance()->level();
+    auto description = GameplayServices::Levels().Description(level->node().name());
+    if (!description) {
+      state.SkipWithError(description.Error().c_str());
+      return;
+    }
+    PlaceBombs(*level, description.Value()->solution);
+    MainSceneUIManager* ui = game.ui();
+    GamePanel* hud = ui->GetPanel<GamePanel>();
+    for (int i = 0; i < 60; ++i) frame();
+    phase = "boom";
+    hud->m_boomButton->InvokeOnClick();
+    for (int i = 0; i < 60 * 30 && !hud->endCardShown(); ++i) frame();
+    phase = "end card";
+    for (int i = 0; i < 60; ++i) frame();
+    phase = "return";
+    hud->m_endButton->InvokeOnClick();
+    for (int i = 0; i < 60 * 10 && !(game.MenuShown() && GameManager::levelLoaded); ++i) frame();
+  }
+  state.counters["longest_ms"] = longestMs;
+  state.counters["frames"] = frames;
+  state.counters["won"] = won ? 1 : 0;
+  state.SetLabel(std::string("longest in: ") + longestPhase);
+}
+BENCHMARK(BM_MenuGameMenuCycle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
