@@ -93,6 +93,7 @@ class SnapGrid {
 struct Piece {
   Mesh mesh;
   std::vector<uint32_t> remap;  // input vertex -> output vertex
+  std::vector<uint32_t> taken;  // input vertices strictly on this side, in input order
   std::vector<uint64_t> planeEdges;  // directed (from << 32 | to) in topology ids, edges lying in the plane
   std::vector<CutTriangle> cutTriangles;
 };
@@ -135,6 +136,7 @@ class Slicer {
 
   uint32_t TopoOf(VRef r) { return r < 0 ? m_cuts[static_cast<size_t>(-r - 1)].topo : Weld(static_cast<uint32_t>(r)); }
   uint32_t OutputIndex(Piece& piece, bool upper, VRef r);
+  uint32_t Take(Piece& piece, uint32_t vertex);
   uint32_t CutEdge(uint32_t a, uint32_t b);
   void Emit(bool upper, uint32_t submesh, VRef a, VRef b, VRef c);
   void AddCap(Piece& piece, bool upper);
@@ -157,12 +159,14 @@ class Slicer {
   uint32_t m_capSubmesh = 0;
 
   std::vector<int8_t> m_side;
+  std::vector<double> m_distance;
   std::vector<uint32_t> m_weld;
   detail::PositionWelder m_welder;
   // Topology ids are welded positions, for input vertices and cut points alike: two cut points
   // that land on the same float position are one corner.
   const glm::vec3& TopoPosition(uint32_t topo) const { return m_welder.positions()[topo]; }
   detail::FlatMap64 m_cutByEdge;           // input edge -> cut slot
+  detail::FlatMap64 m_cutByPosition;       // welded edge -> topology id of its cut point
   std::vector<CutVertex> m_cuts;
   SnapGrid m_snap;
   Piece m_upper, m_lower;
@@ -173,7 +177,19 @@ uint32_t Slicer::OutputIndex(Piece& piece, bool upper, VRef r) {
     const CutVertex& cut = m_cuts[static_cast<size_t>(-r - 1)];
     return upper ? cut.upper : cut.lower;
   }
-  return piece.remap[static_cast<uint32_t>(r)];
+  return Take(piece, static_cast<uint32_t>(r));
+}
+
+uint32_t Slicer::Take(Piece& piece, uint32_t vertex) {
+  uint32_t& slot = piece.remap[vertex];
+  if (slot != kNone) return slot;
+  Mesh& out = piece.mesh;
+  slot = static_cast<uint32_t>(out.positions.size());
+  out.positions.push_back(in().positions[vertex]);
+  if (!in().normals.empty()) out.normals.push_back(in().normals[vertex]);
+  if (!in().colors.empty()) out.colors.push_back(in().colors[vertex]);
+  if (!in().uvs.empty()) out.uvs.push_back(in().uvs[vertex]);
+  return slot;
 }
 
 uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
@@ -189,13 +205,23 @@ uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
   const glm::dvec3 pLo = m_welder.positions()[lo], pHi = m_welder.positions()[hi];
   const double sLo = Distance(m_welder.positions()[lo]), sHi = Distance(m_welder.positions()[hi]);
   const double t = std::clamp(sLo / (sLo - sHi), 0.0, 1.0);
-  glm::vec3 point = glm::vec3(pLo + (pHi - pLo) * t);
-  uint32_t topo = m_snap.Find(point);
+  // Split copies of one edge (a flat-shaded mesh has two of every edge) share the point: it is
+  // placed and snapped once per welded edge.
+  const uint64_t weldedKey = uint64_t{lo} << 32 | hi;
+  uint32_t topo = m_cutByPosition.Find(weldedKey, kNone);
+  glm::vec3 point;
   if (topo != kNone) {
     point = TopoPosition(topo);
   } else {
-    topo = m_welder.Insert(point);
-    m_snap.Add(point, topo);
+    point = glm::vec3(pLo + (pHi - pLo) * t);
+    topo = m_snap.Find(point);
+    if (topo != kNone) {
+      point = TopoPosition(topo);
+    } else {
+      topo = m_welder.Insert(point);
+      m_snap.Add(point, topo);
+    }
+    m_cutByPosition.Set(weldedKey, topo);
   }
 
   const float ta = static_cast<float>(wa == lo ? t : 1.0 - t);  // from a toward b
@@ -408,74 +434,101 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
     }
   }
 
+  // One pass for the bounds and the signed distances; the tolerance needs the bounds, so the
+  // sides are read from the stored distances after it.
   double maxAbs = 0.0;
   glm::vec3 lo(FLT_MAX), hi(-FLT_MAX);
+  m_distance.resize(count);
   for (size_t i = 0; i < count; ++i) {
     if (!usedVertex[i]) continue;
     const glm::vec3& p = in().positions[i];
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
-    maxAbs = std::max({maxAbs, std::abs(static_cast<double>(p.x)), std::abs(static_cast<double>(p.y)), std::abs(static_cast<double>(p.z))});
+    m_distance[i] = Distance(p);
   }
   if (lo.x > hi.x) return std::nullopt;  // no triangles
+  maxAbs = std::max({std::abs(double(lo.x)), std::abs(double(lo.y)), std::abs(double(lo.z)), std::abs(double(hi.x)),
+                     std::abs(double(hi.y)), std::abs(double(hi.z))});
   const double diagonal = glm::length(glm::dvec3(hi) - glm::dvec3(lo));
   const double tolerance = m_options.tolerance > 0.0f ? m_options.tolerance : 1e-6 * diagonal + 8.0 * FLT_EPSILON * maxAbs;
 
-  m_side.assign(count, 0);
-  size_t above = 0, below = 0;
-  double farthestAbove = 0.0, farthestBelow = 0.0;
+  // Sides, and in the same pass the vertices each piece takes at once: those strictly on its
+  // side, in input order. A vertex on the plane is taken later, by the first triangle of a piece
+  // that uses it, so each piece holds only the vertices it draws.
+  m_side.resize(count);
+  m_upper.remap.resize(count);
+  m_lower.remap.resize(count);
+  m_upper.taken.clear();
+  m_lower.taken.clear();
+  size_t onPlane = 0;
+  // A piece reaching well past the tolerance cannot be empty; only thin ones have their volume
+  // checked at the end.
+  const double thin = 1e-3 * diagonal;
+  size_t farAbove = 0, farBelow = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (!usedVertex[i]) continue;
-    const double s = Distance(in().positions[i]);
+    const auto vertex = static_cast<uint32_t>(i);
+    m_upper.remap[i] = kNone;
+    m_lower.remap[i] = kNone;
+    if (!usedVertex[i]) {
+      m_side[i] = 0;
+      continue;
+    }
+    const double s = m_distance[i];
     if (!std::isfinite(s)) return Refuse();
-    m_side[i] = s > tolerance ? 1 : (s < -tolerance ? -1 : 0);
-    above += m_side[i] > 0;
-    below += m_side[i] < 0;
-    farthestAbove = std::max(farthestAbove, s);
-    farthestBelow = std::max(farthestBelow, -s);
+    farAbove += s >= thin;
+    farBelow += -s >= thin;
+    if (s > tolerance) {
+      m_side[i] = 1;
+      m_upper.remap[i] = static_cast<uint32_t>(m_upper.taken.size());
+      m_upper.taken.push_back(vertex);
+    } else if (s < -tolerance) {
+      m_side[i] = -1;
+      m_lower.remap[i] = static_cast<uint32_t>(m_lower.taken.size());
+      m_lower.taken.push_back(vertex);
+    } else {
+      m_side[i] = 0;
+      ++onPlane;
+    }
   }
+  const size_t above = m_upper.taken.size(), below = m_lower.taken.size();
   if (above == 0 || below == 0) return std::nullopt;
-  const size_t onPlane = count - above - below;
 
   m_weld.assign(count, kNone);
   m_welder.Reset(64);
   m_cutByEdge.Reset(64);
+  m_cutByPosition.Reset(64);
   m_cuts.clear();
   m_snap.Reset(std::max(8.0 * FLT_EPSILON * maxAbs, 1e-30));
-  for (size_t i = 0; i < count; ++i) {
-    if (usedVertex[i] && m_side[i] == 0) m_snap.Add(in().positions[i], Weld(static_cast<uint32_t>(i)));
+  if (onPlane) {
+    for (size_t i = 0; i < count; ++i) {
+      if (usedVertex[i] && m_side[i] == 0) m_snap.Add(in().positions[i], Weld(static_cast<uint32_t>(i)));
+    }
   }
   m_capSubmesh = m_options.capSubmesh == SliceOptions::kAppendSubmesh ? static_cast<uint32_t>(in().submeshes.size())
                                                                      : m_options.capSubmesh;
   const size_t submeshCount = std::max(in().submeshes.size(), static_cast<size_t>(m_capSubmesh) + 1);
-  // Every input vertex on a side goes to that side's piece (on the plane: to both), in one pass;
-  // cut points follow.
   for (Piece* piece : {&m_upper, &m_lower}) {
-    const bool upper = piece == &m_upper;
     piece->mesh = Mesh{};
     piece->planeEdges.clear();
     piece->cutTriangles.clear();
-    piece->remap.resize(count);
     piece->mesh.submeshes.resize(submeshCount);
     // Room for the cut points and the cap's corners too (about a quarter of the vertices is
     // plenty for ordinary cuts): growing the arrays costs more than the cut itself on small meshes.
-    const size_t mineCount = (upper ? above : below) + onPlane;
-    const size_t expected = mineCount + onPlane + count / 4 + 8;
+    const std::vector<uint32_t>& taken = piece->taken;
+    const size_t expected = taken.size() + 2 * onPlane + count / 4 + 8;
     Mesh& out = piece->mesh;
-    out.positions.reserve(expected);
-    if (!in().normals.empty()) out.normals.reserve(expected);
-    if (!in().uvs.empty()) out.uvs.reserve(expected);
-    if (!in().colors.empty()) out.colors.reserve(expected);
-    uint32_t next = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const bool mine = usedVertex[i] && (upper ? m_side[i] >= 0 : m_side[i] <= 0);
-      piece->remap[i] = mine ? next++ : kNone;
-      if (!mine) continue;
-      out.positions.push_back(in().positions[i]);
-      if (!in().normals.empty()) out.normals.push_back(in().normals[i]);
-      if (!in().colors.empty()) out.colors.push_back(in().colors[i]);
-      if (!in().uvs.empty()) out.uvs.push_back(in().uvs[i]);
-    }
+    auto gather = [&](auto& to, const auto& from) {
+      if (from.empty()) return;
+      to.reserve(expected);
+      const uint32_t* index = taken.data();
+      const uint32_t* const end = index + taken.size();
+      const auto* source = from.data();
+      for (; index != end; ++index) to.push_back(source[*index]);
+    };
+    gather(out.positions, in().positions);
+    gather(out.normals, in().normals);
+    gather(out.colors, in().colors);
+    gather(out.uvs, in().uvs);
   }
 
   for (uint32_t s = 0; s < in().submeshes.size(); ++s) {
@@ -495,7 +548,10 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
         if (sd[0] != 0 && sd[1] != 0 && sd[2] != 0) {
           // Wholly on one side, off the plane: nothing to record.
           Piece& piece = hasAbove ? m_upper : m_lower;
-          piece.mesh.submeshes[s].insert(piece.mesh.submeshes[s].end(), {piece.remap[v[0]], piece.remap[v[1]], piece.remap[v[2]]});
+          auto& out = piece.mesh.submeshes[s];
+          out.push_back(piece.remap[v[0]]);
+          out.push_back(piece.remap[v[1]]);
+          out.push_back(piece.remap[v[2]]);
         } else {
           Emit(hasAbove, s, v[0], v[1], v[2]);
         }
@@ -527,9 +583,8 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
   AddCap(m_upper, true);
   AddCap(m_lower, false);
 
-  // A thin piece may hold no volume a float can show: then it is no cut. (A piece reaching well
-  // past the tolerance cannot be empty, so the sums are skipped for ordinary cuts.)
-  if (std::min(farthestAbove, farthestBelow) < 1e-3 * diagonal) {
+  // A thin piece may hold no volume a float can show: then it is no cut.
+  if (farAbove == 0 || farBelow == 0) {
     const glm::dvec3 origin = m_n * m_d;
     const double upperVolume = PieceVolume(m_upper.mesh, origin);
     const double lowerVolume = PieceVolume(m_lower.mesh, origin);

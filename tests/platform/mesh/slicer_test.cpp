@@ -1,12 +1,14 @@
 // Cutting closed meshes by planes: closed pieces with capped cut faces, misses for planes that only
 // touch, sound results on degenerate planes, random convex pieces and repeated cuts.
 #include "mesh_checks.h"
+#include "platform/mesh/convex_hull.h"
 #include "platform/mesh/primitives.h"
 #include "platform/mesh/slicer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -210,6 +212,68 @@ TEST(Slice, RandomPlanesThroughRandomConvexPiecesGiveSoundPieces) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(hits, kCases * 95 / 100);
   RecordProperty("seconds", std::to_string(seconds));
+}
+
+// The volume on one side of a plane through a convex mesh, found without the slicer: the convex
+// hull of the corners on that side and of every edge's crossing point, in double precision.
+double VolumeBeyond(const Mesh& mesh, const Plane& plane, bool upper) {
+  const glm::dvec3 n = glm::normalize(glm::dvec3(plane.normal));
+  const double d = glm::dot(n, glm::dvec3(plane.point));
+  std::vector<glm::vec3> points;
+  for (const auto& list : mesh.submeshes) {
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+      for (int e = 0; e < 3; ++e) {
+        const glm::dvec3 a = mesh.positions[list[t + e]], b = mesh.positions[list[t + (e + 1) % 3]];
+        const double sa = glm::dot(n, a) - d, sb = glm::dot(n, b) - d;
+        if ((sa >= 0) == upper || sa == 0) points.emplace_back(a);
+        if ((sa < 0) != (sb < 0)) points.emplace_back(a + (b - a) * (sa / (sa - sb)));
+      }
+    }
+  }
+  return ComputeConvexHull(points).volume;
+}
+
+// Flat-shaded hulls (three vertices of their own per triangle, the shape of every cut piece):
+// each piece holds the volume an independent computation finds on its side, and no vertex that
+// none of its triangles uses.
+TEST(Slice, FlatShadedHullPiecesHoldTheirSidesVolumeAndOnlyTheVerticesTheyDraw) {
+  std::mt19937 random(7);
+  std::normal_distribution<float> gauss;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<glm::vec3> points(200);
+    for (auto& p : points) p = glm::normalize(glm::vec3(gauss(random), gauss(random), gauss(random))) * 2.0f;
+    const Mesh hull = MakeConvexHullMesh(points);
+    ASSERT_EQ(hull.vertexCount(), hull.triangleCount() * 3);
+    const Plane plane = RandomPlaneThrough(hull, random);
+    const auto result = Slice(hull, plane);
+    if (!result) continue;
+    meshtest::ExpectSoundCut(hull, plane, *result, kSide * 4);
+    EXPECT_NEAR(Volume(result->upper), VolumeBeyond(hull, plane, true), 1e-4);
+    EXPECT_NEAR(Volume(result->lower), VolumeBeyond(hull, plane, false), 1e-4);
+    for (const Mesh* piece : {&result->upper, &result->lower}) {
+      std::vector<char> drawn(piece->vertexCount(), 0);
+      for (uint32_t index : piece->AllTriangles()) drawn[index] = 1;
+      EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0), 0) << "vertices no triangle uses";
+    }
+    if (HasFailure()) break;
+  }
+}
+
+// A vertex lying in the plane goes only to the pieces whose triangles use it.
+TEST(Slice, AVertexOnThePlaneGoesOnlyToThePiecesThatUseIt) {
+  // A U-shaped wall cut level with the floor of its notch: the notch's corners lie in the plane
+  // and only the faces above it use them.
+  const Mesh wall = MakePrism({{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 1.0f);
+  const Plane plane{{0, 0, 1}, {0, 0, 1}};
+  const auto result = Slice(wall, plane);
+  ASSERT_TRUE(result);
+  meshtest::ExpectSoundCut(wall, plane, *result, kSide);
+  for (const Mesh* piece : {&result->upper, &result->lower}) {
+    std::vector<char> drawn(piece->vertexCount(), 0);
+    for (uint32_t index : piece->AllTriangles()) drawn[index] = 1;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0), 0) << (piece == &result->upper ? "upper" : "lower");
+  }
 }
 
 TEST(Slice, PiecesOfEarlierCutsCutTheSameWay) {
