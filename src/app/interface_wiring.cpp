@@ -5,7 +5,7 @@
 #include "app/scene_managers/ad_gating.h"
 #include "app/wallet/wallet.h"
 #include "gameplay/flow/gameplay_hooks.h"
-#include "ui/framework/screen_fade.h"
+#include "ui/framework/fade_manager.h"
 #include "ui/framework/ui_services.h"
 
 namespace Tolvek {
@@ -39,7 +39,9 @@ void ConnectInterface() {
   UIServices::Set(services);
 
   GameplayHooks& hooks = GameplayHooks::Get();
-  hooks.uncoverScreen = [](float delay, bool blockInput) { ScreenFade::FadeOut(delay, blockInput); };
+  hooks.uncoverScreen = [](float delay, bool blockInput) {
+    if (FadeManager* fades = FadeManager::instance()) fades->FadeOut(delay, nullptr, blockInput);
+  };
 }
 
 }  // namespace Tolvek

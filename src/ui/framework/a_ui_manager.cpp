@@ -3,7 +3,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
-#include "ui/framework/screen_fade.h"
+#include "ui/framework/fade_manager.h"
 
 #include <algorithm>
 
@@ -182,12 +182,19 @@ AUIPanel* AUIManager::OpenPanelWithFade(UIKind kind, std::function<void()> _onFa
     return nullptr;
   }
   engine::Ref<AUIManager> self(this);
-  ScreenFade::FadeIn(_showDelay, true,
-                     [self, kind, done = std::move(_onFadeInCompleteAction), _showInstantAfterFade, _pushHistory] {
-                       if (self) self->OpenPanel(kind, 0.0f, _showInstantAfterFade, _pushHistory, false, true, true);
-                       if (done) done();
-                       ScreenFade::FadeOut(0.0f, true);
-                     });
+  auto openUnderCover = [self, kind, done = std::move(_onFadeInCompleteAction), _showInstantAfterFade, _pushHistory] {
+    if (self) self->OpenPanel(kind, 0.0f, _showInstantAfterFade, _pushHistory, false, true, true);
+    if (done) done();
+    if (FadeManager* fades = FadeManager::instance()) fades->FadeOut(0.0f, nullptr, true);
+  };
+  FadeManager* fades = FadeManager::instance();
+  if (!fades) {
+    // A scene without a screen fade changes at once rather than never.
+    openUnderCover();
+    return panel;
+  }
+  FadeManager::onFadeInFinishedAction += std::move(openUnderCover);
+  fades->FadeIn(_showDelay, nullptr, true);
   return panel;
 }
 

@@ -57,8 +57,9 @@ class AUIManager : public engine::Component {
     return dynamic_cast<T*>(OpenPanel(KindOf<T>(), _showDelay, _showInstant, _pushHistory, _additive,
                                       _closePreviousInstant, _closeAndOpenSimultaneous));
   }
-  // Covers the screen, opens the panel under the cover (previous panel closed at once), runs
-  // `_onFadeInCompleteAction`, then uncovers. Returns the panel at once.
+  // Covers the screen through the FadeManager, opens the panel under the cover (previous panel
+  // closed at once), runs `_onFadeInCompleteAction`, then uncovers. Returns the panel at once.
+  // A scene without a FadeManager changes at once.
   AUIPanel* OpenPanelWithFade(UIKind kind, std::function<void()> _onFadeInCompleteAction = nullptr,
                               float _showDelay = 0.0f, bool _showInstantAfterFade = false, bool _pushHistory = true);
   template <class T>

@@ -1,9 +1,8 @@
 // The UI manager: registries, panel history and back behaviour, popup queueing, CanClick gating,
-// top canvases, the processing popup and the fade-covered panel change.
+// top canvases and the processing popup (the fade-covered panel change is in fade_test.cpp).
 #include "ui/framework/a_ui_manager.h"
 
 #include "ui/support/ui_env.h"
-#include "ui/framework/screen_fade.h"
 #include "ui/framework/ui_fixture.h"
 
 namespace uitest {
@@ -17,7 +16,6 @@ class UIManagerTest : public ::testing::Test {
   void SetUp() override {
     ui = BuildTestUI(env.scene());
   }
-  void TearDown() override { ScreenFade::Reset(); }
   TestUIManager& manager() { return *ui.manager; }
   static bool Active(const engine::Component* component) { return component->node().activeSelf(); }
 
@@ -357,40 +355,6 @@ TEST_F(UIManagerTest, TheProcessingPopupIsNeverTheActivePopup) {
   EXPECT_EQ(manager().activePopup(), nullptr);
   manager().CloseProcessingPopup();
   EXPECT_FALSE(Active(ui.processing));
-}
-
-TEST_F(UIManagerTest, OpenPanelWithFadeOpensUnderTheCoverThenRunsTheStepThenUncovers) {
-  std::vector<std::string> steps;
-  std::function<void()> covered;
-  ScreenFade::Get().fadeIn = [&](float delay, bool block, std::function<void()> onCovered) {
-    steps.push_back("fade in " + std::to_string(delay) + (block ? " blocking" : ""));
-    covered = std::move(onCovered);
-  };
-  ScreenFade::Get().fadeOut = [&](float delay, bool block) {
-    steps.push_back("fade out " + std::to_string(delay) + (block ? " blocking" : ""));
-  };
-  manager().OpenPanel<SettingsPanel>();
-  env.Seconds(0.5f);
-
-  EXPECT_EQ(manager().OpenPanelWithFade<MenuPanel>([&] { steps.push_back("step, menu current: " +
-                                                                         std::to_string(manager().currentPanel() == ui.menu)); },
-                                                   0.25f),
-            ui.menu);
-  EXPECT_EQ(manager().currentPanel(), ui.settings) << "nothing changes before the screen is covered";
-  ASSERT_TRUE(covered);
-  covered();
-  EXPECT_EQ(steps, (std::vector<std::string>{"fade in 0.250000 blocking", "step, menu current: 1",
-                                             "fade out 0.000000 blocking"}));
-  EXPECT_FALSE(Active(ui.settings)) << "the previous panel is closed at once under the cover";
-  EXPECT_TRUE(Active(ui.menu));
-  EXPECT_EQ(manager().previousPanels().Count(), 1);
-}
-
-TEST_F(UIManagerTest, WithoutAFadeConnectedTheFadedOpenHappensAtOnce) {
-  bool ran = false;
-  manager().OpenPanelWithFade<MenuPanel>([&] { ran = true; });
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(manager().currentPanel(), ui.menu);
 }
 
 TEST_F(UIManagerTest, SceneListsCanBeEditedButTheRegistriesStayAsBuilt) {
