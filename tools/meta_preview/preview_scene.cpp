@@ -3,6 +3,8 @@
 #include "meta/currency_bar_builder.h"
 #include "meta/meta_look.h"
 #include "meta/money_top_canvas.h"
+#include "meta/progression_builders.h"
+#include "meta/rival_builders.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween.h"
@@ -33,6 +35,8 @@ void BuildMetaPreview(engine::Scene& scene, GameAssets& assets, GameDatas& datas
   datas.SetCatalogue(nullptr, &assets);
   datas.savedDatas().currencyDictionary["Coin"] = 12450;
   datas.savedDatas().currencyDictionary["Bomb"] = 3;
+  datas.SetLevelProgression(11);
+  datas.SetTotalLevelDoneCount(6);
 
   engine::Node* root = CreateCanvasNode(scene, "PreviewCanvas");
   engine::Node* background = CreateStretchedNode(*root, "Background");
@@ -41,9 +45,24 @@ void BuildMetaPreview(engine::Scene& scene, GameAssets& assets, GameDatas& datas
   sky->SetGradientColor(look::Hex(0x3D6FE0));
   sky->raycastTarget = false;
 
+  VsPlayerInfo* plates = CreateVsPlayerInfo(*root, "VsPlayerInfo", 330.0f);
+  VsPlayerGauge* tug = CreateVsPlayerGauge(*root, "VsPlayerGauge", 600.0f);
+  LevelProgressionContainer* strip = CreateLevelProgressionContainer(*root, "LevelProgression", 900.0f);
+  LevelGaugeProgression* gauge = CreateLevelGaugeProgression(*root, "LevelGauge", 1160.0f);
   MoneyTopCanvas* bar = CreateMoneyTopCanvas(*root);
   datas.Initialize();
   bar->SetVisible(true);
+  plates->Init("YOU");
+  tug->Init("YOU");
+  strip->UpdateProgress();
+  gauge->SetTexts("12", "13");
+  gauge->UpdateGauge(0.62f);
+  engine::Ref<VsPlayerInfo> platesRef(plates);
+  engine::Ref<VsPlayerGauge> tugRef(tug);
+  engine::tween::DelayedCall(0.3f, [platesRef, tugRef] {
+    if (platesRef) platesRef->UpdateValues(0, 120);
+    if (tugRef) tugRef->UpdateValues(0, 120, 1.3f, 2.0f);
+  });
 
   // Two wins in a row, so the gain bubble shows the second one while the count runs.
   auto* wallet = &onCurrencyChange;
