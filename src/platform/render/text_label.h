@@ -1,6 +1,7 @@
 // An in-world text label ("12m" beside the target line): glyphs of the label atlas drawn as a
 // flat text at the node's position, turned to face the camera by default (else lying in the
-// node's XY plane, read from -Z). Drawn after the transparent objects, depth-tested.
+// node's XY plane, read from -Z). Drawn after everything else of the scene without the depth test:
+// a hint or a height label is never hidden by the building it speaks of.
 #pragma once
 
 #include "platform/render/color.h"

@@ -478,7 +478,10 @@ class GlRenderBackend final : public RenderBackend {
           current = nullptr;
           break;
         case DrawKind::Labels:
+          // World-space hints and height labels read over the building, never cut by it.
+          glDisable(GL_DEPTH_TEST);
           DrawLabels(draw, view);
+          glEnable(GL_DEPTH_TEST);
           current = nullptr;
           break;
       }
