@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/currency_asset.h"
+#include "ui/framework/ui_look.h"
 #include "platform/canvas/icons/icons.h"
 #include "platform/canvas/image.h"
 #include "platform/canvas/text.h"
@@ -13,27 +14,6 @@
 #include <string>
 
 namespace Tolvek::look {
-
-glm::vec4 Hex(uint32_t rgb, float alpha = 1.0f);
-glm::vec4 Darker(const glm::vec4& color, float factor);
-
-// Palette.
-inline constexpr uint32_t kNavy = 0x1A2B5F;       // pills, outlines
-inline constexpr uint32_t kGold = 0xFFC93C;
-inline constexpr uint32_t kGreen = 0x2FB344;
-inline constexpr uint32_t kRed = 0xE53E3E;
-inline constexpr uint32_t kBlue = 0x2B7BE0;
-inline constexpr uint32_t kOrange = 0xFF7B1C;
-
-void SoftShadow(engine::ui::Image& image, glm::vec2 offset, float softness, float alpha);
-// A solid edge under a face, so it reads as a raised block.
-void Lip(engine::ui::Image& image, const glm::vec4& color, float depth);
-// A bold white text with a dark outline and a drop shadow.
-engine::ui::Text* BoldText(engine::Node& node, const std::string& text, float size, const glm::vec4& color,
-                           const glm::vec4& outline, float outlineWidth = 4.0f);
-// An image node stretched over its parent showing an icon of the set.
-engine::ui::Image* AddIcon(engine::Node& node, engine::ui::icons::IconKind kind, engine::ui::icons::IconStyle style,
-                           const glm::vec4& tint = glm::vec4(1.0f));
 
 engine::ui::icons::IconKind CurrencyIconKind(const CurrencyAsset& currency);
 

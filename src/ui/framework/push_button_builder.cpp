@@ -3,17 +3,13 @@
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/node.h"
+#include "ui/framework/ui_look.h"
 
 #include <algorithm>
 
 namespace Tolvek {
-namespace {
 
-glm::vec4 Darker(const glm::vec4& color, float factor) {
-  return {color.r * factor, color.g * factor, color.b * factor, color.a};
-}
-
-}  // namespace
+using look::Darker;
 
 PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm::vec2 anchoredPosition, glm::vec2 size,
                              const std::string& title, const PushButtonStyle& style) {

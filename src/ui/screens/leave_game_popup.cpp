@@ -1,6 +1,6 @@
 #include "ui/screens/leave_game_popup.h"
 
-#include "ui/screens/screen_look.h"
+#include "ui/framework/ui_look.h"
 
 namespace Tolvek {
 

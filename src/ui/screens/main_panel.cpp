@@ -6,12 +6,13 @@
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/input/slide_area.h"
+#include "platform/canvas/rect_transform.h"
 #include "platform/scene/node.h"
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/reflection_helper.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/game_panel.h"
-#include "ui/screens/screen_look.h"
+#include "ui/framework/ui_look.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,8 +22,10 @@ namespace {
 constexpr int kMenuViewPriority = 100;
 // How much farther back and higher than the level's own view the menu looks from, as a share of
 // the view's distance to its target: the whole building, with room for the menu around it.
-constexpr float kMenuViewPullBack = 0.3f;
+constexpr float kMenuViewPullBack = 0.22f;
 constexpr float kMenuViewRise = 0.0f;
+// Looking a little higher lowers the building into the space between the menu's blocks.
+constexpr float kMenuViewPitchUpDegrees = 3.0f;
 
 }  // namespace
 
@@ -103,8 +106,15 @@ void MainPanel::UpdateButtons() {
 
 void MainPanel::UpdatePlayerInfos() {
   if (!m_playerContainerMoveAndFade || !m_playerContainerMoveAndFade->node().activeSelf()) return;
-  if (auto* name = m_playerNameText.get()) name->SetText(gameData().playerName());
-  if (auto* rank = m_playerRankText.get()) rank->SetText("RANK " + std::to_string(gameData().levelProgression()));
+  const std::string& playerName = gameData().playerName();
+  if (auto* name = m_playerNameText.get()) name->SetText(playerName);
+  if (auto* rank = m_playerRankText.get()) {
+    rank->SetText("RANK " + std::to_string(gameData().levelProgression()));
+    // Without a name the rank takes the whole plate.
+    if (auto* rect = rank->node().GetComponent<engine::ui::RectTransform>()) {
+      rect->SetAnchorMax({1.0f, playerName.empty() ? 1.0f : 0.5f});
+    }
+  }
 }
 
 void MainPanel::UpdateShopBadge() {
@@ -139,10 +149,11 @@ void MainPanel::PlaceMenuView() {
       distance = std::max(1.0f, glm::length(target->position() - state.position));
     }
     menuView->positionRule = engine::PositionRule::NodePose;
-    menuView->lookAt = director->m_defaultTarget;
     menuView->node().SetPosition(state.position - forward * (distance * kMenuViewPullBack) +
                                  glm::vec3(0.0f, distance * kMenuViewRise, 0.0f));
-    menuView->node().SetRotation(state.rotation);
+    const glm::quat pitchUp = glm::angleAxis(glm::radians(-kMenuViewPitchUpDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
+    menuView->lookAt = nullptr;
+    menuView->node().SetRotation(state.rotation * pitchUp);
     menuView->lens = levelView->lens;
   }
   menuView->SetPriority(kMenuViewPriority);

@@ -8,14 +8,17 @@
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/scene.h"
 #include "gameplay/input/slide_area.h"
+#include "config/game_config.h"
+#include "meta/currency_bar_builder.h"
 #include "ui/framework/canvas_fitter.h"
+#include "ui/framework/ui_services.h"
 #include "ui/framework/framework_builders.h"
 #include "ui/framework/move_and_fade_rect_transform.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/leave_game_popup.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
-#include "ui/screens/screen_look.h"
+#include "ui/framework/ui_look.h"
 
 #include <memory>
 
@@ -48,7 +51,7 @@ MoveAndFadeRectTransform* Container(Node& node, glm::vec2 hideOffset, float dura
 Node* IconNode(Node& parent, const std::string& name, IconKind kind, glm::vec2 anchor, glm::vec2 position,
                glm::vec2 size, icons::IconStyle style = icons::IconStyle::Color) {
   Node* node = CreateUiNode(parent, name, anchor, anchor, position, size);
-  look::Icon(*node, kind, style);
+  look::AddIcon(*node, kind, style);
   return node;
 }
 
@@ -89,7 +92,7 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   Node* player = CreateUiNode(*content, "PlayerBlock", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -330.0f}, {560.0f, 150.0f});
   look::Plate(*player);
   Node* avatar = CreateUiNode(*player, "Avatar", {0.0f, 0.5f}, {0.0f, 0.5f}, {80.0f, 0.0f}, {104.0f, 104.0f});
-  Image* avatarBack = AddImage(*avatar, look::kGold, 52.0f);
+  Image* avatarBack = AddImage(*avatar, look::Hex(look::kGold), 52.0f);
   avatarBack->raycastTarget = false;
   IconNode(*avatar, "Icon", IconKind::Bomb, glm::vec2(0.5f), {0.0f, 0.0f}, {80.0f, 80.0f});
   Node* nameNode = CreateUiNode(*player, "Name", {0.0f, 0.5f}, {1.0f, 1.0f}, {0.0f, 0.0f});
@@ -100,7 +103,7 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   Node* rankNode = CreateUiNode(*player, "Rank", {0.0f, 0.0f}, {1.0f, 0.5f}, {0.0f, 0.0f});
   rankNode->GetComponent<RectTransform>()->SetOffsetMin({150.0f, 10.0f});
   rankNode->GetComponent<RectTransform>()->SetOffsetMax({-24.0f, 0.0f});
-  Text* rankText = look::Label(*rankNode, "RANK 0", 44.0f, look::kGold);
+  Text* rankText = look::Label(*rankNode, "RANK 0", 44.0f, look::Hex(look::kGold));
   rankText->SetAlignment(TextAnchor::MiddleLeft);
   MoveAndFadeRectTransform* playerMover = Container(*player, {0.0f, 420.0f});
 
@@ -116,17 +119,17 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   bottom->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
   MoveAndFadeRectTransform* bottomMover = Container(*bottom, {0.0f, -560.0f});
   PushButton* start = look::Button(*bottom, "startBtn", {0.5f, 0.0f}, {0.0f, 250.0f}, {620.0f, 190.0f}, "PLAY",
-                                   look::kGreen, IconKind::Play, 96.0f);
+                                   look::Hex(look::kLeaf), IconKind::Play, 96.0f);
   PushButton* shop = look::Button(*bottom, "shopBtn", {1.0f, 0.0f}, {-120.0f, 250.0f}, {150.0f, 150.0f}, "",
-                                  look::kOrange, IconKind::Shop);
+                                  look::Hex(look::kAmber), IconKind::Shop);
 
   Node* corner = CreateUiNode(*content, "Corner", {1.0f, 1.0f}, {1.0f, 1.0f}, {-110.0f, -110.0f}, {150.0f, 400.0f});
   corner->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
   MoveAndFadeRectTransform* cornerMover = Container(*corner, {300.0f, 0.0f});
   PushButton* settings = look::Button(*corner, "settingsBtn", {0.5f, 1.0f}, {0.0f, -75.0f}, {140.0f, 140.0f}, "",
-                                      look::kBlue, IconKind::Gear);
+                                      look::Hex(look::kSky), IconKind::Gear);
   PushButton* noAds = look::Button(*corner, "noAdsBtn", {0.5f, 1.0f}, {0.0f, -245.0f}, {140.0f, 140.0f}, "",
-                                   look::kRed, IconKind::NoAds);
+                                   look::Hex(look::kRed), IconKind::NoAds);
 
   // Start hints: "tap to play" over the button for players who know the game, the goal for new ones.
   Node* tapTuto = CreateUiNode(*bottom, "TapTuto", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 410.0f}, {700.0f, 90.0f});
@@ -135,13 +138,13 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   Node* cbTuto = CreateUiNode(*bottom, "CbTuto", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 430.0f}, {900.0f, 130.0f});
   look::Plate(*cbTuto, look::Hex(0xFFFFFF, 0.92f), 40.0f);
   Node* cbText = CreateStretchedNode(*cbTuto, "Text", {24.0f, 8.0f, 24.0f, 8.0f});
-  look::Label(*cbText, "Drop bombs to bring the tower below the line!", 42.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  look::Label(*cbText, "Drop bombs to bring the tower below the line!", 42.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   cbTuto->SetActive(false);
   Node* error = CreateUiNode(*bottom, "LevelError", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 430.0f}, {940.0f, 150.0f});
   look::Plate(*error, look::Hex(0xFFFFFF, 0.95f), 40.0f);
   Node* errorTextNode = CreateStretchedNode(*error, "Text", {24.0f, 8.0f, 24.0f, 8.0f});
   Text* errorText = look::Label(*errorTextNode, "This level could not be loaded.\nThe details are in the game's log.", 40.0f,
-                                look::kRed, look::Hex(0xFFFFFF, 0.0f));
+                                look::Hex(look::kRed), look::Hex(0xFFFFFF, 0.0f));
   error->SetActive(false);
 
   // The daily gift's toast, while no item unlock popup exists.
@@ -151,11 +154,11 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   Node* toastTitle = CreateUiNode(*toast, "Title", {0.0f, 0.5f}, {1.0f, 1.0f});
   toastTitle->GetComponent<RectTransform>()->SetOffsetMin({200.0f, 0.0f});
   toastTitle->GetComponent<RectTransform>()->SetOffsetMax({-30.0f, -14.0f});
-  look::Label(*toastTitle, "DAILY GIFT", 52.0f, look::kOrange, look::Hex(0x7A3E00, 0.4f));
+  look::Label(*toastTitle, "DAILY GIFT", 52.0f, look::Hex(look::kAmber), look::Hex(0x7A3E00, 0.4f));
   Node* toastValue = CreateUiNode(*toast, "Value", {0.0f, 0.0f}, {1.0f, 0.5f});
   toastValue->GetComponent<RectTransform>()->SetOffsetMin({200.0f, 14.0f});
   toastValue->GetComponent<RectTransform>()->SetOffsetMax({-30.0f, 0.0f});
-  look::Label(*toastValue, "Coins for coming back!", 38.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  look::Label(*toastValue, "Coins for coming back!", 38.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   toast->SetActive(false);
 
   auto* menu = node->AddComponent<MainPanel>();
@@ -200,7 +203,7 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   Image* tagImage = AddImage(*tag, glm::vec4(1.0f, 0.0f, 0.0f, 0.95f), 32.0f);
   tagImage->raycastTarget = false;
   Node* tagText = CreateStretchedNode(*tag, "Label");
-  look::Label(*tagText, "GOAL", 38.0f, look::kWhite, look::Hex(0x000000, 0.35f));
+  look::Label(*tagText, "GOAL", 38.0f, look::Hex(look::kWhite), look::Hex(0x000000, 0.35f));
   auto* lineAnimator = line->AddComponent<engine::Animator>(HeightLineController());
   lineAnimator->BindFloat("alpha", engine::bind::GroupAlpha(*lineGroup));
 
@@ -213,12 +216,17 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   // Home at the top left.
   Node* left = CreateUiNode(*node, "Left", {0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, -110.0f}, {150.0f, 150.0f});
   MoveAndFadeRectTransform* leftMover = Container(*left, {-300.0f, 0.0f});
-  PushButton* home = look::Button(*left, "homeBtn", glm::vec2(0.5f), {0.0f, 0.0f}, {130.0f, 130.0f}, "", look::kBlue,
+  PushButton* home = look::Button(*left, "homeBtn", glm::vec2(0.5f), {0.0f, 0.0f}, {130.0f, 130.0f}, "", look::Hex(look::kSky),
                                   IconKind::Home);
 
   // The level's soft currency at the top right.
-  Node* right = CreateUiNode(*node, "Right", {1.0f, 1.0f}, {1.0f, 1.0f}, {-170.0f, -110.0f}, {280.0f, 110.0f});
+  Node* right = CreateUiNode(*node, "Right", {1.0f, 1.0f}, {1.0f, 1.0f}, {-200.0f, -110.0f}, {340.0f, 104.0f});
   MoveAndFadeRectTransform* rightMover = Container(*right, {400.0f, 0.0f});
+  CurrencyCounter* collected =
+      CreateCurrencyCounter(*right, "LevelCurrency", {.size = {340.0f, 104.0f}, .withGainBubble = false});
+  if (UIServices::IsSet()) {
+    if (const auto& currency = UIServices::Config().meta.mainCurrency) collected->SetType(*currency);
+  }
 
   // Bottom: the bombs left, where the boom button pops up once all are placed.
   Node* bottom = CreateUiNode(*node, "Bottom", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 480.0f});
@@ -229,7 +237,7 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   stockText->SetAlignment(TextAnchor::MiddleLeft);
   IconNode(*stock, "Icon", IconKind::Bomb, {0.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 140.0f});
   PushButton* boom = look::Button(*bottom, "boomButton", {0.5f, 0.0f}, {0.0f, 250.0f}, {560.0f, 200.0f}, "BOOM!",
-                                  look::kRed, IconKind::Bomb, 100.0f);
+                                  look::Hex(look::kRed), IconKind::Bomb, 100.0f);
   boom->node().SetLocalScale(glm::vec3(0.0f));
   Node* hand = IconNode(*bottom, "TutoHand", IconKind::Play, {0.5f, 0.0f}, {0.0f, 440.0f}, {120.0f, 120.0f},
                         icons::IconStyle::White);
@@ -243,24 +251,24 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   Node* hint = CreateUiNode(*node, "IdleHint", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 560.0f}, {860.0f, 140.0f});
   look::Plate(*hint, look::Hex(0xFFFFFF, 0.92f), 46.0f);
   Node* hintText = CreateStretchedNode(*hint, "Text", {30.0f, 10.0f, 30.0f, 10.0f});
-  look::Label(*hintText, "Drag on the tower to aim, let go to place a bomb", 40.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  look::Label(*hintText, "Drag on the tower to aim, let go to place a bomb", 40.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   MoveAndFadeRectTransform* hintMover = Container(*hint, {0.0f, -120.0f}, 0.35f);
 
   // The HUD's own end card (until the win panel and lose popup take over).
   Node* card = CreateUiNode(*node, "EndCard", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 80.0f}, {860.0f, 620.0f});
-  look::Plate(*card, look::kCard, 70.0f);
+  look::Plate(*card, look::Hex(look::kWhite), 70.0f);
   Node* ribbon = CreateUiNode(*card, "Ribbon", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 170.0f});
-  Image* ribbonImage = AddImage(*ribbon, look::kOrange, 50.0f);
+  Image* ribbonImage = AddImage(*ribbon, look::Hex(look::kAmber), 50.0f);
   ribbonImage->SetGradientType(GradientType::Vertical);
-  ribbonImage->SetGradientColor(look::Darker(look::kOrange, 0.18f));
+  ribbonImage->SetGradientColor(look::Darker(look::Hex(look::kAmber), 0.82f));
   ribbonImage->raycastTarget = false;
   Node* titleNode = CreateStretchedNode(*ribbon, "Title", {20.0f, 10.0f, 20.0f, 10.0f});
-  Text* title = look::Label(*titleNode, "LEVEL COMPLETE!", 76.0f, look::kWhite, look::Hex(0x9A3412, 0.9f));
+  Text* title = look::Label(*titleNode, "LEVEL COMPLETE!", 76.0f, look::Hex(look::kWhite), look::Hex(0x9A3412, 0.9f));
   Node* reward = CreateUiNode(*card, "Reward", glm::vec2(0.5f), glm::vec2(0.5f), {40.0f, 10.0f}, {420.0f, 150.0f});
-  Text* rewardText = look::Label(*reward, "+100", 110.0f, look::kGold, look::Hex(0x7A3E00, 0.6f));
+  Text* rewardText = look::Label(*reward, "+100", 110.0f, look::Hex(look::kGold), look::Hex(0x7A3E00, 0.6f));
   IconNode(*reward, "Coin", IconKind::Coin, {0.0f, 0.5f}, {-60.0f, 0.0f}, {130.0f, 130.0f});
   PushButton* endButton = look::Button(*card, "endBtn", {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 170.0f}, "COLLECT",
-                                       look::kGreen, std::nullopt, 78.0f);
+                                       look::Hex(look::kLeaf), std::nullopt, 78.0f);
   card->SetActive(false);
 
   auto* hud = node->AddComponent<GamePanel>();
@@ -281,6 +289,15 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   hud->m_endTitleText = title;
   hud->m_endRewardText = rewardText;
   hud->m_endButton = endButton;
+  engine::Ref<CurrencyCounter> counter(collected);
+  hud->m_showCollectedCurrency = [counter](uint64_t value, bool instant) {
+    if (!counter) return;
+    if (instant) {
+      counter->SetCurrencyInstant(value);
+    } else {
+      counter->UpdateDisplay(static_cast<float>(value), "", "", -1.0f, "f0");
+    }
+  };
   return hud;
 }
 
@@ -289,15 +306,15 @@ LeaveGamePopup* BuildLeaveGame(Node& popups, const MainSceneUIOptions& options) 
   Node* backdrop = CreateStretchedNode(*node, "Backdrop");
   Image* dim = AddImage(*backdrop, look::Hex(0x0A1030, 0.0f));
   Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f}, {860.0f, 560.0f});
-  look::Plate(*card, look::kCard, 70.0f);
+  look::Plate(*card, look::Hex(look::kWhite), 70.0f);
   Node* titleNode = CreateUiNode(*card, "Title", {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -120.0f}, {-60.0f, 120.0f});
-  look::Label(*titleNode, "LEAVE THE GAME?", 70.0f, look::kInk, look::Hex(0xFFFFFF, 0.0f));
+  look::Label(*titleNode, "LEAVE THE GAME?", 70.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   Node* textNode = CreateUiNode(*card, "Text", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 30.0f}, {-80.0f, 120.0f});
   look::Label(*textNode, "Your progress is saved.", 44.0f, look::Hex(0x6B7390), look::Hex(0xFFFFFF, 0.0f));
   PushButton* leave = look::Button(*card, "leaveBtn", {0.5f, 0.0f}, {-200.0f, 120.0f}, {340.0f, 150.0f}, "LEAVE",
-                                   look::kRed, std::nullopt, 64.0f);
+                                   look::Hex(look::kRed), std::nullopt, 64.0f);
   PushButton* stay = look::Button(*card, "stayBtn", {0.5f, 0.0f}, {200.0f, 120.0f}, {340.0f, 150.0f}, "STAY",
-                                  look::kGreen, std::nullopt, 64.0f);
+                                  look::Hex(look::kLeaf), std::nullopt, 64.0f);
   auto* popup = node->AddComponent<LeaveGamePopup>();
   popup->m_blockClickGO = CreateClickBlocker(*node);
   popup->m_acceptButton = leave;
@@ -324,6 +341,9 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
 
   Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
   auto* topGroup = tops->AddComponent<CanvasGroup>();
+  MoneyTopCanvas* currencyBar = CreateMoneyTopCanvas(*tops);
+  ui.menu->m_currencyBar = currencyBar;
+  ui.hud->m_currencyBar = currencyBar;
 
   Node* popups = CreateStretchedNode(*ui.root, "Popups");
   auto* popupGroup = popups->AddComponent<CanvasGroup>();
@@ -338,6 +358,7 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->AddPanel(ui.menu);
   ui.manager->AddPanel(ui.hud);
   ui.manager->AddPopup(ui.leaveGame);
+  ui.manager->AddTopCanvas(currencyBar);
   ui.manager->SetProcessingPopup(processing);
   ui.manager->m_panelCanvasGroup = panelGroup;
   ui.manager->m_topUiCanvasGroup = topGroup;

@@ -5,7 +5,7 @@
 #include "platform/time/time.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/leave_game_popup.h"
-#include "ui/screens/screen_look.h"
+#include "ui/framework/ui_look.h"
 
 #include <fmt/format.h>
 

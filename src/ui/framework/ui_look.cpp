@@ -1,7 +1,9 @@
-#include "ui/screens/screen_look.h"
+#include "ui/framework/ui_look.h"
 
 #include "platform/canvas/rect_transform.h"
 #include "platform/canvas/ui_builder.h"
+
+#include <algorithm>
 
 namespace Tolvek::look {
 
@@ -12,7 +14,50 @@ glm::vec4 Hex(uint32_t rgb, float alpha) {
           static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
 }
 
-glm::vec4 Darker(const glm::vec4& color, float amount) { return {glm::vec3(color) * (1.0f - amount), color.a}; }
+glm::vec4 Darker(const glm::vec4& color, float factor) {
+  return {color.r * factor, color.g * factor, color.b * factor, color.a};
+}
+
+void SoftShadow(Image& image, glm::vec2 offset, float softness, float alpha) {
+  ShapeStyle shape = image.shape();
+  shape.shadow = true;
+  shape.shadowOffset = offset;
+  shape.shadowSoftness = softness;
+  shape.shadowColor = {0.05f, 0.1f, 0.25f, alpha};
+  image.SetShape(shape);
+}
+
+void Lip(Image& image, const glm::vec4& color, float depth) {
+  ShapeStyle shape = image.shape();
+  shape.shadow = true;
+  shape.shadowOffset = {0.0f, -depth};
+  shape.shadowSoftness = 1.0f;
+  shape.shadowColor = color;
+  image.SetShape(shape);
+}
+
+Text* BoldText(engine::Node& node, const std::string& text, float size, const glm::vec4& color, const glm::vec4& outline,
+               float outlineWidth) {
+  auto* label = node.AddComponent<Text>();
+  label->SetText(text);
+  label->SetFontSize(size);
+  label->SetColor(color);
+  label->SetBold(true);
+  label->SetWrap(false);
+  label->SetOutline(outlineWidth, outline);
+  label->SetShadow(true, {0.0f, -size * 0.08f}, glm::vec4(glm::vec3(outline), 0.7f));
+  label->raycastTarget = false;
+  return label;
+}
+
+Image* AddIcon(engine::Node& node, icons::IconKind kind, icons::IconStyle style, const glm::vec4& tint) {
+  auto* image = node.AddComponent<Image>();
+  image->SetSprite(icons::IconSprite(kind, 128, style));
+  image->SetPreserveAspect(true);
+  image->SetColor(tint);
+  image->raycastTarget = false;
+  return image;
+}
 
 Text* Label(engine::Node& node, const std::string& text, float size, const glm::vec4& color, const glm::vec4& edge) {
   Text* label = AddText(node, text, size, color, true);
@@ -31,14 +76,6 @@ Image* Plate(engine::Node& node, const glm::vec4& color, float radius) {
   shape.shadowSoftness = 16.0f;
   shape.shadowColor = {0.05f, 0.1f, 0.25f, 0.25f};
   image->SetShape(shape);
-  image->raycastTarget = false;
-  return image;
-}
-
-Image* Icon(engine::Node& node, icons::IconKind kind, icons::IconStyle style) {
-  auto* image = node.AddComponent<Image>();
-  image->SetSprite(icons::IconSprite(kind, 128, style));
-  image->SetPreserveAspect(true);
   image->raycastTarget = false;
   return image;
 }
