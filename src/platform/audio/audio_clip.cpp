@@ -69,6 +69,7 @@ struct MemorySource {
     const size_t wanted = size * count;
     const size_t left = source.bytes->size() - source.position;
     const size_t taken = std::min(wanted, left);
+    if (taken == 0) return 0;
     std::memcpy(out, source.bytes->data() + source.position, taken);
     source.position += taken;
     return size > 0 ? taken / size : 0;
