@@ -261,6 +261,10 @@ TEST_F(BrokenLevelTest, ALevelThatCannotBeBuiltLeavesThePlayerOnTheMenuWithAMess
   EXPECT_FALSE(GameManager::levelLoaded);
   ASSERT_TRUE(menu().m_levelErrorText);
   EXPECT_TRUE(menu().m_levelErrorText->node().activeInHierarchy()) << "the player is told";
+  driver->RunFrames(120);
+  engine::Node* cover = driver->runtime().activeScene()->FindNode("LaunchGameFade");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_FALSE(cover->activeSelf()) << "the launch cover is lifted all the same";
   EXPECT_FALSE(menu().m_startBtn->isInteractable());
   menu().StartGame();
   driver->RunFrames(30);

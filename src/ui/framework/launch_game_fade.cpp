@@ -14,6 +14,8 @@ void LaunchGameFade::RemapReferences(const engine::CloneMap& map) { map.Remap(m_
 void LaunchGameFade::Awake() {
   if (auto* image = m_img.get()) image->SetAlpha(1.0f);
   m_levelLoaded += GameManager::onLevelLoaded.Subscribe([this] { OnLevelLoaded(); });
+  // A level that cannot be built still uncovers the game: the menu tells the player.
+  m_levelLoaded += GameManager::onLevelLoadFailed.Subscribe([this](const std::string&) { OnLevelLoaded(); });
 }
 
 void LaunchGameFade::Start() {

@@ -9,7 +9,11 @@
 #include "platform/scene/scene.h"
 #include "gameplay/input/slide_area.h"
 #include "config/game_config.h"
+#include "data/game_datas.h"
 #include "meta/currency_bar_builder.h"
+#include "meta/progression_builders.h"
+#include "meta/rival_builders.h"
+#include "ui/framework/fade_builders.h"
 #include "ui/framework/canvas_fitter.h"
 #include "ui/framework/ui_services.h"
 #include "ui/framework/framework_builders.h"
@@ -110,6 +114,7 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   Node* progression =
       CreateUiNode(*content, "LevelProgression", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -480.0f}, {700.0f, 110.0f});
   MoveAndFadeRectTransform* progressionMover = Container(*progression, {0.0f, 560.0f});
+  LevelProgressionContainer* strip = CreateLevelProgressionContainer(*progression, "Strip", 0.0f);
 
   Node* upgrades = CreateUiNode(*content, "Upgrades", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 520.0f}, {960.0f, 260.0f});
   MoveAndFadeRectTransform* upgradesMover = Container(*upgrades, {0.0f, -700.0f});
@@ -183,6 +188,10 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   menu->m_mainMenuVCam = options.menuView;
   menu->m_slideArea = options.slideArea;
   menu->awakeFunctions = {"AwakeCB"};
+  engine::Ref<LevelProgressionContainer> stripRef(strip);
+  menu->m_updateLevelProgression = [stripRef] {
+    if (stripRef) stripRef->UpdateProgress();
+  };
   return menu;
 }
 
@@ -212,6 +221,8 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   MoveAndFadeRectTransform* topMover = Container(*top, {0.0f, 400.0f});
   Node* levelNode = CreateUiNode(*top, "LevelText", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -50.0f}, {700.0f, 110.0f});
   Text* levelText = look::Label(*levelNode, "LEVEL 1", 86.0f);
+  LevelGaugeProgression* gauge = CreateLevelGaugeProgression(*top, "LevelGauge", 120.0f);
+  VsPlayerInfo* rivals = CreateVsPlayerInfo(*node, "VsPlayerInfo", 330.0f);
 
   // Home at the top left.
   Node* left = CreateUiNode(*node, "Left", {0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, -110.0f}, {150.0f, 150.0f});
@@ -289,6 +300,21 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   hud->m_endTitleText = title;
   hud->m_endRewardText = rewardText;
   hud->m_endButton = endButton;
+  engine::Ref<LevelGaugeProgression> gaugeRef(gauge);
+  hud->m_updateLevelGauge = [gaugeRef](float fill) {
+    if (!gaugeRef) return;
+    gaugeRef->UpdateGauge(fill);
+    // The level being played and the next one at the gauge's ends.
+    const int level = UIServices::Datas().totalLevelDoneCount() + 1;
+    gaugeRef->SetTexts(std::to_string(level), std::to_string(level + 1));
+  };
+  engine::Ref<VsPlayerInfo> rivalsRef(rivals);
+  hud->m_initRivals = [rivalsRef](const std::string& playerName) {
+    if (rivalsRef && rivalsRef->node().activeInHierarchy()) rivalsRef->Init(playerName);
+  };
+  hud->m_updateRivalScore = [rivalsRef](int side, int score) {
+    if (rivalsRef && rivalsRef->node().activeInHierarchy()) rivalsRef->UpdateValues(side, score);
+  };
   engine::Ref<CurrencyCounter> counter(collected);
   hud->m_showCollectedCurrency = [counter](uint64_t value, bool instant) {
     if (!counter) return;
@@ -366,6 +392,10 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->m_fpsCounterTMP = fpsText;
   ui.manager->panelToOpen = ui.menu;
   ui.root->SetActive(true);
+
+  // The screen fade on its own canvas over everything, and the launch cover over the fade.
+  FadeManager* fades = CreateFadeManager(scene);
+  CreateLaunchGameFade(*fades);
   return ui;
 }
 
