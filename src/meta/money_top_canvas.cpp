@@ -22,6 +22,7 @@ void MoneyTopCanvas::RemapReferences(const engine::CloneMap& map) {
   map.Remap(m_secondaryParentMoveAndFade);
   map.Remap(m_mainCurrencyVerticalLayout);
   map.Remap(m_secondaryCurrencyVerticalLayout);
+  for (auto& entry : currencyCounterDictionary) map.Remap(entry.second);
 }
 
 void MoneyTopCanvas::Awake() {

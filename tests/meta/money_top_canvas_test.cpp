@@ -34,6 +34,11 @@ TEST_F(MoneyBarTest, MakesOneCounterPerCatalogueCurrencyOnceThePlayerDataIsReady
   EXPECT_EQ(Coin()->node().parent()->name(), "LeftColumn");
   EXPECT_EQ(Gem()->node().name(), "Gem_Currency_Counter");
   EXPECT_EQ(Gem()->node().parent()->name(), "RightColumn");
+  for (const engine::Node* part : {Coin()->m_counterTextArray[0]->nodePtr(), Coin()->m_iconRect.get(),
+                                   Coin()->m_gainDisplay->nodePtr(), Coin()->rectTransform->nodePtr(),
+                                   Coin()->m_canvasGroup->nodePtr(), Coin()->m_shakeParent.get()}) {
+    EXPECT_TRUE(part->IsChildOf(&Coin()->node())) << part->name() << ": the copy drives its own nodes";
+  }
   EXPECT_TRUE(Coin()->UseGainDisplay()) << "the first main currency has the gain bubble";
   EXPECT_FALSE(Gem()->UseGainDisplay());
   EXPECT_EQ(Coin()->CounterText(), "1.2K");
@@ -118,6 +123,41 @@ TEST_F(MoneyBarTest, ADestroyedBarLeavesTheEventsAndTheInstance) {
   EXPECT_EQ(MoneyTopCanvas::Instance(), nullptr);
   SetBalance("Coin", 10);  // must not reach the destroyed counters
   GameManager::onLevelLoaded.Raise();
+}
+
+}  // namespace
+}  // namespace metatest
+
+namespace metatest {
+namespace {
+
+// Screen rectangle (min x, min y, max x, max y) of a node after the canvas's layout.
+glm::vec4 ScreenRect(engine::Node& node) {
+  auto* rect = node.GetComponent<engine::ui::RectTransform>();
+  rect->canvas()->ForceUpdate();
+  const auto corners = rect->GetWorldCorners();
+  return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+}
+
+TEST_F(MoneyBarTest, TheBarSitsInTheTopCornerAtEveryScreenSize) {
+  InitializePlayerData();
+  bar->SetVisible(true);
+  Seconds(0.6f);
+  struct Case {
+    glm::ivec2 screen;
+  };
+  for (const Case& row : {Case{{1080, 1920}}, Case{{540, 960}}}) {
+    SCOPED_TRACE(row.screen.x);
+    canvasRoot->GetComponent<engine::ui::Canvas>()->screenSizeOverride = row.screen;
+    const float scale = static_cast<float>(row.screen.x) / 1080.0f;
+    const glm::vec4 pill = ScreenRect(*Coin()->node().Find("Body/ShakeParent/Pill"));
+    const glm::vec4 icon = ScreenRect(*Coin()->m_iconRect);
+    EXPECT_GE(icon.x, 0.0f);
+    EXPECT_LE(pill.w, static_cast<float>(row.screen.y)) << "inside the screen";
+    EXPECT_GT(pill.y, static_cast<float>(row.screen.y) - 200.0f * scale) << "in the top band";
+    EXPECT_LT(pill.z, static_cast<float>(row.screen.x) * 0.5f) << "in the left half";
+    EXPECT_NEAR(pill.w - pill.y, 104.0f * scale, 1.0f) << "scaled with the screen";
+  }
 }
 
 }  // namespace
