@@ -286,6 +286,16 @@ TEST_F(LaunchCoverTest, WaitsForThePlayerDataBeforeRevealing) {
   EXPECT_FALSE(Active(*cover));
 }
 
+TEST_F(FadeTest, ALaunchCoverMadeAfterTheFirstLevelWasBuiltRevealsAtOnce) {
+  GameManager::levelLoaded = true;
+  MakeFades();
+  LaunchGameFade* cover = CreateLaunchGameFade(*fades);
+  env.Seconds(1.0f);
+  GameManager::levelLoaded = false;
+  EXPECT_FALSE(Active(*cover)) << "it would otherwise wait for a level load that already happened";
+  EXPECT_FALSE(Active(logo()));
+}
+
 // --- the title banner
 
 class TitleBannerTest : public ::testing::Test {
