@@ -24,6 +24,8 @@ std::string CommandLineUsage() {
          "  --data-dir DIR       keep saves, preferences and logs in DIR\n"
          "  --demo render        show the rendering test scene\n"
          "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
+         "  --script FILE        play the UI test script FILE, then quit: exit 0 when every step\n"
+         "                       passed, 1 when one failed, 2 when the script cannot be read\n"
          "  --help               show this text\n";
 }
 
@@ -55,11 +57,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!text) return fail(arg + " needs a number");
       if (!ParseCount(*text, count)) return fail(arg + ": '" + *text + "' is not a whole number of 0 or more");
       (arg == "--frames" ? options.frames : options.autoplay) = count;
-    } else if (arg == "--screenshot" || arg == "--data-dir" || arg == "--demo") {
+    } else if (arg == "--screenshot" || arg == "--data-dir" || arg == "--demo" || arg == "--script") {
       const std::string* text = value("value");
       if (!text || text->empty()) return fail(arg + " needs a value");
       if (arg == "--screenshot") options.screenshot = *text;
       if (arg == "--data-dir") options.dataDir = *text;
+      if (arg == "--script") options.script = *text;
       if (arg == "--demo") {
         if (*text != "render") return fail("--demo: unknown demo '" + *text + "' (known: render)");
         options.demo = *text;
@@ -70,6 +73,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (options.autoplay && !options.headless) return fail("--autoplay needs --headless");
   if (options.screenshot && options.headless) return fail("--screenshot needs a window (drop --headless)");
+  if (options.script && (options.autoplay || options.demo)) return fail("--script plays the game: not with --autoplay or --demo");
+  if (options.script && options.screenshot) return fail("--script takes its pictures with screenshot steps: drop --screenshot");
   return result;
 }
 

@@ -14,6 +14,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> demo;    // "render"
   std::optional<int> autoplay;        // play this many levels headless
+  std::optional<std::string> script;  // play this UI test script (app/script/script.h), then quit
   bool help = false;
   // `tumbledown save ...`: the arguments after "save".
   std::optional<std::vector<std::string>> saveTool;

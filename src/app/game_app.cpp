@@ -5,6 +5,7 @@
 #include "app/autoplay/autoplay.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
+#include "app/script/script_runner.h"
 #include "config/config_loader.h"
 #include "platform/canvas/demo/canvas_demo.h"
 #include "platform/demo/render_demo.h"
@@ -18,7 +19,9 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace Tolvek {
 namespace {
@@ -74,22 +77,40 @@ void LoadFirstScene(engine::Runtime& runtime, const CommandLine& options, const 
   runtime.LoadScene(SceneName(SceneId::InitScene));
 }
 
-int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded) {
+// The --script run's runner on the runtime's end of frame, for as long as it lives.
+struct AttachedScript {
+  AttachedScript(engine::Runtime& runtime, std::vector<ScriptStep> steps, ScriptRunnerOptions options)
+      : runtime(runtime), runner(std::move(steps), std::move(options)) {
+    runtime.AddStage(engine::FramePhase::EndOfFrame, &runner);
+  }
+  ~AttachedScript() { runtime.RemoveStage(engine::FramePhase::EndOfFrame, &runner); }
+  int Finish() {
+    runner.Stop("the game quit before the script ended");
+    return runner.exitCode();
+  }
+  engine::Runtime& runtime;
+  ScriptRunner runner;
+};
+
+int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded, std::vector<ScriptStep>* script) {
   engine::HeadlessDriver driver;
   auto& runtime = driver.runtime();
   EngineSystems systems(runtime, {});
   ConnectAudio(runtime, systems.audio());
-  RunLimit limit(options.frames.value_or(600));
+  // A script ends the run itself.
+  RunLimit limit(script ? options.frames : options.frames.value_or(600));
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);
+  std::optional<AttachedScript> attached;
+  if (script) attached.emplace(runtime, std::move(*script), ScriptRunnerOptions{.out = &std::cout});
 
   LoadFirstScene(runtime, options, loaded);
   while (!runtime.quitRequested()) driver.RunFrame();
   NotifyQuit();
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
-  return 0;
+  return attached ? attached->Finish() : 0;
 }
 
-int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
+int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded, std::vector<ScriptStep>* script) {
   engine::WindowSettings settings;
   if (options.screenshot) {
     settings.screenshotPath = *options.screenshot;
@@ -118,10 +139,19 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
   window.onForeground = [] {
     if (auto* manager = ApplicationManager::singleton()) manager->OnApplicationPause(false);
   };
+  std::optional<AttachedScript> attached;
+  if (script) {
+    ScriptRunnerOptions scriptOptions{.out = &std::cout};
+    scriptOptions.screenshot = [&window](const std::string& path, std::function<void(bool, const std::string&)> done) {
+      window.RequestScreenshot(path, std::move(done));
+    };
+    attached.emplace(runtime, std::move(*script), std::move(scriptOptions));
+  }
   LoadFirstScene(runtime, options, loaded);
-  const int code = window.Run(runtime);
+  int code = window.Run(runtime);
   NotifyQuit();  // window closed, signal, or the run limit
   runtime.RemoveStage(engine::FramePhase::EndOfFrame, &limit);
+  if (attached) code = std::max(code, attached->Finish());
   return code;
 }
 
@@ -129,10 +159,24 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded) {
 
 int RunGame(const CommandLine& options) {
   InstallQuitSignals();
-  // Autoplay keeps its own temporary data folder: the player's save is never touched.
-  if (options.autoplay) return RunAutoplay(*options.autoplay, std::cout);
-  if (auto status = engine::StartDevice({.dataDir = options.dataDir.value_or("")}); !status.IsOk()) {
+  std::optional<std::vector<ScriptStep>> script;
+  if (options.script) {
+    ScriptParseResult parsed = LoadScript(*options.script);
+    if (!parsed.error.empty()) {
+      std::fprintf(stderr, "tumbledown: %s\n", parsed.error.c_str());
+      return 2;
+    }
+    script = std::move(parsed.steps);
+  }
+  // The autoplay's lines are its output: the log stays in the data folder.
+  if (auto status = engine::StartDevice({.dataDir = options.dataDir.value_or(""), .logToConsole = !options.autoplay});
+      !status.IsOk()) {
     engine::log::Warning("{}", status.Error());
+  }
+  if (options.autoplay) {
+    const int code = RunAutoplay(*options.autoplay, std::cout);
+    engine::StopDevice();
+    return code;
   }
   ConfigLoadOptions configOptions;
   // The shipped level files are still being authored: their names are not checked yet.
@@ -146,7 +190,8 @@ int RunGame(const CommandLine& options) {
   for (const auto& warning : loaded.Value().warnings) engine::log::Warning("{}", warning);
 
   int code = 0;
-  code = options.headless ? RunHeadless(options, loaded.Value()) : RunWindowed(options, loaded.Value());
+  std::vector<ScriptStep>* steps = script ? &*script : nullptr;
+  code = options.headless ? RunHeadless(options, loaded.Value(), steps) : RunWindowed(options, loaded.Value(), steps);
   engine::StopDevice();
   return code;
 }

@@ -13,6 +13,11 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   EXPECT_EQ(result.options.autoplay, 3);
   EXPECT_EQ(result.options.dataDir, "/tmp/x");
 
+  auto script = Tolvek::ParseCommandLine({"--script", "menu.td", "--headless", "--data-dir", "/tmp/y"});
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  EXPECT_EQ(script.options.script, "menu.td");
+  EXPECT_TRUE(script.options.headless);
+
   auto save = Tolvek::ParseCommandLine({"save", "check", "f.sav"});
   ASSERT_TRUE(save.options.saveTool);
   EXPECT_EQ(*save.options.saveTool, (std::vector<std::string>{"check", "f.sav"}));
@@ -33,6 +38,9 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--autoplay", "2"}, "--autoplay needs --headless"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
       {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--script"}, "--script needs a value"},
+      {{"--script", "a.td", "--headless", "--autoplay", "2"}, "--script plays the game: not with --autoplay"},
+      {{"--script", "a.td", "--screenshot", "a.png"}, "--script takes its pictures with screenshot steps"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -1,7 +1,7 @@
 #include "app/autoplay/autoplay.h"
 
 #include "app/application_manager.h"
-#include "app/autoplay/solution_player.h"
+#include "app/script/script_runner.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
 #include "gameplay/bombs/bomb_manager.h"
@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
@@ -72,6 +72,162 @@ long PeakMemoryKiB() {
   return 0;
 }
 
+const std::vector<std::string> kAutoplayStartButtons = {"startBtn", "PLAY"};
+const std::vector<std::string> kAutoplayBoomButtons = {"boomButton", "BOOM"};
+const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "VIPCollectBtn", "nextBtn",
+                                                           "noThanksBtn", "NEXT", "CONTINUE", "RETRY"};
+
+namespace {
+
+// The steps of an autoplay run and what they saw, level by level.
+class AutoplayProgram {
+ public:
+  AutoplayProgram(AutoplayReport& report, const AutoplayOptions& options, LoggedErrors& errors, std::ostream* out)
+      : m_report(report), m_options(options), m_errors(errors), m_out(out) {
+    m_ending = GameManager::onLevelEnd.Subscribe([this](bool isWin) {
+      if (m_ended) return;
+      m_ended = true;
+      m_won = isWin;
+      if (GameManager* manager = GameManager::instance()) m_endedAt = manager->levelTime();
+    });
+  }
+
+  std::vector<ScriptStep> Steps() {
+    std::vector<ScriptStep> steps;
+    for (int step = 0; step < m_options.levelCount; ++step) {
+      steps.push_back(Custom([this, step](const StepClock& clock) { return BeginLevel(step, clock); }));
+      steps.push_back(Taps(kAutoplayStartButtons));
+      steps.push_back(PlaceBombs());
+      steps.push_back(Custom([this](const StepClock&) { return CountBombs(); }));
+      steps.push_back(Taps(kAutoplayBoomButtons));
+      steps.push_back(Custom([this](const StepClock& clock) { return AwaitDecision(clock); }));
+      // The next level of the rotation is built once the end screen is left.
+      steps.push_back(Custom([this, step](const StepClock&) {
+        GameplayRandom::Seed(m_options.seed + static_cast<uint64_t>(step) + 1);
+        return StepOutcome::Done();
+      }));
+      ScriptStep next = Taps(kAutoplayContinueButtons);
+      next.seconds = 20.0f;  // end screens show their buttons after their animations
+      steps.push_back(next);
+    }
+    steps.push_back(Custom([this](const StepClock& clock) { return AwaitNextLevel(clock); }));
+    return steps;
+  }
+
+  // The runner stopped on a step that failed: the level in play (or the next one) gets the error.
+  void RecordFailure(const std::string& failure) {
+    if (m_reported) return;
+    if (!m_report.booted) {
+      m_report.error = failure;
+      return;
+    }
+    if (m_current) {
+      m_current->error = failure;
+      Print(*m_current);
+      m_report.levels.push_back(*m_current);
+      m_current.reset();
+      return;
+    }
+    AutoplayLevel missing;
+    missing.name = "(next level)";
+    missing.error = failure;
+    Print(missing);
+    m_report.levels.push_back(missing);
+  }
+
+ private:
+  static ScriptStep Custom(std::function<StepOutcome(const StepClock&)> run) {
+    ScriptStep step;
+    step.kind = StepKind::Custom;
+    step.custom = std::move(run);
+    return step;
+  }
+  static ScriptStep Taps(const std::vector<std::string>& names) {
+    ScriptStep step;
+    step.kind = StepKind::TapAny;
+    step.names = names;
+    step.seconds = kTapTimeoutSeconds;
+    return step;
+  }
+  static ScriptStep PlaceBombs() {
+    ScriptStep step;
+    step.kind = StepKind::PlaceBombs;
+    step.seconds = kTapTimeoutSeconds;
+    return step;
+  }
+
+  void Print(const AutoplayLevel& level) const {
+    if (m_out) PrintLevel(*m_out, level);
+  }
+
+  // Waits for a level built and ready to start (a new one after the first).
+  StepOutcome BeginLevel(int step, const StepClock& clock) {
+    GameManager* manager = GameManager::instance();
+    const float limit = step == 0 ? 20.0f : 10.0f;
+    if (!LevelReady(manager) || (step > 0 && manager->level() == m_previous.get())) {
+      if (clock.elapsed < limit) return StepOutcome::Running();
+      if (step == 0) return StepOutcome::Failed(m_errors.first.empty() ? "no level was loaded within 20 s of the boot" : m_errors.first);
+      return StepOutcome::Failed(m_errors.first.empty() ? "the next level was not loaded" : m_errors.first);
+    }
+    m_report.booted = true;
+    Level* level = manager->level();
+    m_previous = level;
+    m_current = AutoplayLevel{};
+    m_current->name = level->node().name();
+    m_current->bombStock = level->bombManager() ? level->bombManager()->bombStock() : 0;
+    m_ended = false;
+    m_errors.first.clear();
+    return StepOutcome::Done();
+  }
+
+  StepOutcome CountBombs() {
+    const Level* level = m_previous.get();
+    if (m_current && level && level->bombManager()) {
+      m_current->bombsPlaced = static_cast<int>(level->bombManager()->placedBombs().size());
+    }
+    return StepOutcome::Done();
+  }
+
+  StepOutcome AwaitDecision(const StepClock& clock) {
+    if (!m_ended && clock.elapsed < m_options.maxSecondsPerLevel) return StepOutcome::Running();
+    AutoplayLevel played = *m_current;
+    played.decided = m_ended;
+    played.won = m_ended && m_won;
+    GameManager* manager = GameManager::instance();
+    played.seconds = m_ended ? m_endedAt : manager ? manager->levelTime() : 0.0f;
+    m_current.reset();
+    Print(played);
+    m_report.levels.push_back(played);
+    if (!played.decided) {
+      // No end screen to go on from.
+      m_reported = true;
+      return StepOutcome::Failed(played.name + " was not decided");
+    }
+    return StepOutcome::Done();
+  }
+
+  StepOutcome AwaitNextLevel(const StepClock& clock) {
+    GameManager* manager = GameManager::instance();
+    if (LevelReady(manager) && manager->level() != m_previous.get()) return StepOutcome::Done();
+    if (clock.elapsed < 10.0f) return StepOutcome::Running();
+    return StepOutcome::Failed(m_errors.first.empty() ? "the next level was not loaded" : m_errors.first);
+  }
+
+  AutoplayReport& m_report;
+  const AutoplayOptions& m_options;
+  LoggedErrors& m_errors;
+  std::ostream* m_out;
+  engine::Subscription m_ending;
+  bool m_ended = false;
+  bool m_won = false;
+  float m_endedAt = 0.0f;
+  bool m_reported = false;
+  engine::Ref<Level> m_previous;
+  std::optional<AutoplayLevel> m_current;
+};
+
+}  // namespace
+
 AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions& options, std::ostream* out) {
   AutoplayReport report;
   LoggedErrors errors;
@@ -80,72 +236,20 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
     engine::HeadlessDriver driver;
     auto& runtime = driver.runtime();
     EngineSystems systems(runtime, {});
-    const float frame = driver.frameSeconds();
-    const int bootFrames = static_cast<int>(20.0f / frame);
 
     GameplayRandom::Seed(options.seed);
     RegisterGameScenes(runtime, loaded.config, loaded.assets, {.headless = true});
     runtime.LoadScene(SceneName(SceneId::InitScene));
-    report.booted = driver.RunUntil([] { return LevelReady(GameManager::instance()); }, bootFrames);
-    if (!report.booted) {
-      report.error = errors.first.empty() ? "no level was loaded within 20 s of the boot" : errors.first;
+    {
+      AutoplayProgram program(report, options, errors, out);
+      ScriptRunner runner(program.Steps(), {.out = nullptr, .printSteps = false, .quitWhenDone = false});
+      runtime.AddStage(engine::FramePhase::EndOfFrame, &runner);
+      while (!runner.finished() && !runtime.quitRequested()) driver.RunFrame();
+      runner.Stop("the game quit before the autoplay ended");
+      runtime.RemoveStage(engine::FramePhase::EndOfFrame, &runner);
+      if (!runner.passed()) program.RecordFailure(runner.failure());
     }
-
-    bool ended = false, won = false;
-    float endedAt = 0.0f;
-    engine::Subscription ending = GameManager::onLevelEnd.Subscribe([&](bool isWin) {
-      if (ended) return;
-      ended = true;
-      won = isWin;
-      if (GameManager* manager = GameManager::instance()) endedAt = manager->levelTime();
-    });
-
-    for (int step = 0; report.booted && step < options.levelCount; ++step) {
-      GameManager* manager = GameManager::instance();
-      Level* level = manager->level();
-      AutoplayLevel played;
-      played.name = level->node().name();
-      auto description = GameplayServices::Levels().Description(played.name);
-      if (!description) {
-        played.error = description.Error();
-      } else {
-        played.bombStock = level->bombManager() ? level->bombManager()->bombStock() : 0;
-        ended = false;
-        errors.first.clear();
-        manager->StartGame();
-        const PlacementReport placement = PlaceBombs(*level, description.Value()->solution);
-        played.bombsPlaced = placement.placed;
-        if (!placement.error.empty()) {
-          played.error = placement.error;
-        } else {
-          level->bombManager()->ExplodeAllBombs();
-          driver.RunUntil([&] { return ended; }, static_cast<int>(options.maxSecondsPerLevel / frame));
-          played.decided = ended;
-          played.won = ended && won;
-          played.seconds = ended ? endedAt : manager->levelTime();
-        }
-      }
-      report.levels.push_back(played);
-      if (out) PrintLevel(*out, played);
-      if (step + 1 >= options.levelCount) break;
-
-      // The next level of the rotation, as the end screens ask for it.
-      GameplayRandom::Seed(options.seed + static_cast<uint64_t>(step) + 1);
-      manager->SetTargetLevelAndLoadLevel();
-      const Level* previous = level;
-      const bool next = driver.RunUntil(
-          [&] { return LevelReady(GameManager::instance()) && GameManager::instance()->level() != previous; },
-          static_cast<int>(10.0f / frame));
-      if (!next) {
-        AutoplayLevel missing;
-        missing.name = "(next level)";
-        missing.error = errors.first.empty() ? "the next level was not loaded" : errors.first;
-        report.levels.push_back(missing);
-        if (out) PrintLevel(*out, missing);
-        break;
-      }
-    }
-    ending.Reset();
+    if (!report.booted && report.error.empty()) report.error = "no level was loaded within 20 s of the boot";
     if (auto* manager = ApplicationManager::singleton()) manager->OnApplicationQuit();
     // The scenes go while the engine systems are still there.
     runtime.LoadEmptyScene("Empty");
@@ -171,29 +275,15 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
 }
 
 int RunAutoplay(int levelCount, std::ostream& out) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumbledown-autoplay-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    out << "autoplay: no temporary data folder could be made in " << std::filesystem::temp_directory_path() << "\n";
-    return 2;
-  }
-  const std::filesystem::path folder = pattern;
-  if (auto status = engine::StartDevice({.dataDir = folder.string(), .logToConsole = false}); !status.IsOk()) {
-    out << "autoplay: " << status.Error() << "\n";
-  }
-  int code = 2;
   auto loaded = LoadConfiguration();
   if (!loaded) {
     out << "autoplay: the configuration cannot be read: " << loaded.Error() << "\n";
-  } else {
-    AutoplayOptions options;
-    options.levelCount = levelCount;
-    const AutoplayReport report = Autoplay(loaded.Value(), options, &out);
-    code = !report.booted ? 2 : report.allWon() ? 0 : 1;
+    return 2;
   }
-  engine::StopDevice();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return code;
+  AutoplayOptions options;
+  options.levelCount = levelCount;
+  const AutoplayReport report = Autoplay(loaded.Value(), options, &out);
+  return !report.booted ? 2 : report.allWon() ? 0 : 1;
 }
 
 }  // namespace Tolvek

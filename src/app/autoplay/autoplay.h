@@ -1,16 +1,18 @@
 // Autoplay: boots the whole game headless (the application manager's boot, the main scene with
-// its gameplay, the level rotation) and plays levels through the game flow as a player would:
-// start the level, place the level file's stored bombs through the bomb manager, boom, wait for
-// the height goal's decision, then ask the game manager for the next level. Prints one line per
-// level and a summary:
+// its gameplay and interface, the level rotation) and plays levels through the interface as a
+// player would, with the script runner's steps (app/script/script_runner.h): tap the start
+// button, touch in the level file's stored bombs, tap the boom button, wait for the height goal's
+// decision, then tap the button that goes on from the screen the level ended on (collect, next,
+// no thanks, retry) and wait for the next level. Prints one line per level and a summary:
 //
 //   level_01: bombs 1/1, won, 5.82 s
 //   ...
 //   autoplay: 15/15 levels won, 118.4 s simulated in 9.6 s, peak memory 71 MB
 //
-// The run uses a fresh data folder of its own (the player's save is never read or written), so
-// the rotation starts at the first level. The gameplay's random numbers are seeded before each
-// level is built, so a run is the same every time.
+// Like every run it keeps the player's data in the data folder of the device (saves included),
+// so a second run goes on from where the first one left the rotation. The gameplay's random
+// numbers are seeded before each level is built, so a run from the same data is the same every
+// time.
 #pragma once
 
 #include "config/config_loader.h"
@@ -51,10 +53,16 @@ struct AutoplayOptions {
 // Plays in this process with the given configuration; the device (data folder) must be started.
 AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions& options, std::ostream* out);
 
-// The `--autoplay N` entry: starts the device on a temporary data folder, loads the authored
-// configuration (level files checked), plays N levels, prints the lines above to `out`, stops
-// the device and removes the folder. Call it instead of the normal run, before StartDevice.
-// Returns 0 when every level was won, 1 when one was not, 2 when the game could not boot.
+// The buttons the autoplay taps, each list in order of preference: a node name (push buttons'
+// nodes are named after their field) or a label.
+extern const std::vector<std::string> kAutoplayStartButtons;
+extern const std::vector<std::string> kAutoplayBoomButtons;
+extern const std::vector<std::string> kAutoplayContinueButtons;
+
+// The `--autoplay N` entry, on the device already started by the caller (its data folder is the
+// player's): loads the authored configuration (level files checked), plays N levels and prints
+// the lines above to `out`. Returns 0 when every level was won, 1 when one was not, 2 when the
+// game could not boot.
 int RunAutoplay(int levelCount, std::ostream& out);
 
 // Peak resident memory of this process (VmHWM in /proc/self/status), in KiB; 0 when unknown.

@@ -95,6 +95,21 @@ bool WritePng(const std::string& path, int width, int height, const unsigned cha
 
 WindowDriver::WindowDriver(WindowSettings settings) : m_settings(std::move(settings)) {}
 
+void WindowDriver::RequestScreenshot(std::string path, std::function<void(bool, const std::string&)> done) {
+  m_requests.push_back({std::move(path), std::move(done)});
+}
+
+bool WindowDriver::SaveFrame(const std::string& path, std::string* error) {
+  const glm::ivec2 size = drawableSize();
+  std::vector<unsigned char> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no transparency
+  return WritePng(path, size.x, size.y, pixels.data(), error);
+}
+
 WindowDriver::~WindowDriver() { Close(); }
 
 bool WindowDriver::Open(std::string* error) {
@@ -289,23 +304,24 @@ void WindowDriver::RunStage(FramePhase phase, Runtime& runtime, float) {
   if (phase != FramePhase::Present || !m_window) return;
   if (!m_settings.screenshotPath.empty() && !m_screenshotWritten &&
       runtime.time().frameCount >= static_cast<uint64_t>(m_settings.screenshotFrame)) {
-    const glm::ivec2 size = drawableSize();
-    std::vector<unsigned char> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window has no transparency
     std::string error;
-    if (WritePng(m_settings.screenshotPath, size.x, size.y, pixels.data(), &error)) {
+    if (SaveFrame(m_settings.screenshotPath, &error)) {
       log::Info("Screenshot of frame {} written to '{}' ({}x{})", runtime.time().frameCount, m_settings.screenshotPath,
-                size.x, size.y);
+                drawableSize().x, drawableSize().y);
     } else {
       log::Error("Screenshot failed: {}", error);
       m_exitCode = 1;
     }
     m_screenshotWritten = true;
     runtime.RequestQuit();
+  }
+  // Callbacks may ask for more: those are the next frame's.
+  std::vector<ScreenshotRequest> requests = std::move(m_requests);
+  m_requests.clear();
+  for (auto& request : requests) {
+    std::string error;
+    const bool ok = SaveFrame(request.path, &error);
+    if (request.done) request.done(ok, error);
   }
   SDL_GL_SwapWindow(m_window);
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -74,6 +75,8 @@ class WindowDriver final : public FrameStage {
   glm::ivec2 drawableSize() const;
   int msaaSamples() const { return m_samples; }
   bool screenshotWritten() const { return m_screenshotWritten; }
+  // Saves the next presented frame as a PNG without ending the run, then calls `done(ok, error)`.
+  void RequestScreenshot(std::string path, std::function<void(bool ok, const std::string& error)> done);
 
   // Present phase: screenshot when due, then the buffer swap.
   void RunStage(FramePhase phase, Runtime& runtime, float deltaSeconds) override;
@@ -81,6 +84,8 @@ class WindowDriver final : public FrameStage {
  private:
   void UpdateScreenSize();
   void ApplySwapInterval(int vSyncCount);
+  // Reads the back buffer and writes it as a PNG.
+  bool SaveFrame(const std::string& path, std::string* error);
 
   WindowSettings m_settings;
   SDL_Window* m_window = nullptr;
@@ -91,6 +96,11 @@ class WindowDriver final : public FrameStage {
   int m_exitCode = 0;
   int m_samples = 0;
   int m_swapInterval = -100;
+  struct ScreenshotRequest {
+    std::string path;
+    std::function<void(bool, const std::string&)> done;
+  };
+  std::vector<ScreenshotRequest> m_requests;
 };
 
 // Writes a bottom-up RGBA image (as glReadPixels gives it) as a top-down PNG.

@@ -1,5 +1,6 @@
 // The autoplay boots the whole game headless and plays the first levels of the rotation through
-// the game flow with their stored placements; it reports each level and leaves no data behind.
+// the interface with their stored placements; it reports each level and keeps the player's data
+// in the data folder, so the next run goes on with the rotation.
 #include "app/autoplay/autoplay.h"
 #include "platform/device/device.h"
 #include "support/temp_folder.h"
@@ -20,29 +21,28 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-size_t AutoplayFolders() {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
-    count += entry.path().filename().string().rfind("tumbledown-autoplay-", 0) == 0;
-  }
-  return count;
-}
-
-TEST(Autoplay, PlaysTheFirstLevelsInOrderAndWinsThem) {
-  const size_t foldersBefore = AutoplayFolders();
+TEST(Autoplay, PlaysTheFirstLevelsInOrderAndTheNextRunGoesOnFromTheSave) {
+  testsupport::TempFolder data;
+  ASSERT_TRUE(engine::StartDevice({.dataDir = data.path().string(), .logToConsole = false}).IsOk());
   std::ostringstream out;
-  const int code = RunAutoplay(3, out);
+  const int code = RunAutoplay(2, out);
   const auto lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 4u) << out.str();
+  ASSERT_EQ(lines.size(), 3u) << out.str();
   EXPECT_EQ(code, 0) << out.str();
-  const char* names[] = {"level_01", "level_02", "level_03"};
-  for (size_t i = 0; i < 3; ++i) {
+  const char* names[] = {"level_01", "level_02"};
+  for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(lines[i]);
     EXPECT_EQ(lines[i].rfind(std::string(names[i]) + ": bombs ", 0), 0u);
     EXPECT_NE(lines[i].find(", won, "), std::string::npos);
   }
-  EXPECT_EQ(lines[3].rfind("autoplay: 3/3 levels won", 0), 0u);
-  EXPECT_EQ(AutoplayFolders(), foldersBefore) << "the temporary data folder was left behind";
+  EXPECT_EQ(lines[2].rfind("autoplay: 2/2 levels won", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(data / "product.sav")) << "the wins reached the save file";
+
+  // A second run in the same data folder picks the rotation up at the third level.
+  std::ostringstream again;
+  EXPECT_EQ(RunAutoplay(1, again), 0) << again.str();
+  EXPECT_EQ(again.str().rfind("level_03: bombs 1/1, won, ", 0), 0u) << again.str();
+  engine::StopDevice();
 }
 
 TEST(Autoplay, ALevelThatIsNotDecidedMakesTheRunFail) {
@@ -61,6 +61,7 @@ TEST(Autoplay, ALevelThatIsNotDecidedMakesTheRunFail) {
   EXPECT_FALSE(report.levels[0].decided);
   EXPECT_FALSE(report.allWon());
   EXPECT_NE(out.str().find("level_01: bombs 1/1, undecided"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("autoplay: 0/1 levels won"), std::string::npos) << out.str();
   engine::StopDevice();
 }
 

@@ -1,0 +1,106 @@
+// UI test scripts: one step per line, read into steps that the script runner plays through the real
+// pointer and key input of the running game (script_runner.h).
+//
+//   tap NAME                      the visible interactable button whose node is NAME or whose label
+//                                 reads NAME (waits up to 10 s of game time for it)
+//   tap-any NAME1 NAME2 ...       the first of the names that can be tapped
+//   key NAME                      press and release a key (escape, space, return, a, 1, f1, ...)
+//   drag X1 Y1 X2 Y2 [SECONDS]    a finger moved in reference pixels (1080x1920, top-left origin)
+//   wait SECONDS                  game time
+//   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND
+//   place-bombs [none]            the level's stored winning placement, touched in; "none": nothing
+//   expect-text TEXT              some visible text contains TEXT
+//   expect-currency NAME OP N     the wallet's balance compared with N, OP one of = > <
+//   screenshot FILE               a PNG of the window (headless runs note it and go on)
+//
+// `#` outside double quotes starts a comment; a name or file with spaces goes in double quotes;
+// expect-text takes the rest of its line. Errors name the file, the line and the problem.
+#pragma once
+
+#include "platform/input/input.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tolvek {
+
+// How far a step got in one frame.
+struct StepOutcome {
+  enum class State { Running, Done, Failed };
+  State state = State::Running;
+  std::string message{};  // Done: what happened (may be empty); Failed: why
+
+  static StepOutcome Running() { return {}; }
+  static StepOutcome Done(std::string message = {}) { return {State::Done, std::move(message)}; }
+  static StepOutcome Failed(std::string message) { return {State::Failed, std::move(message)}; }
+};
+
+// Time since a step began, in seconds of game time (paused with the game), and the frame's share
+// of it; the unscaled forms go on while the game's time scale is 0.
+struct StepClock {
+  float elapsed = 0.0f;
+  float deltaTime = 0.0f;
+  float unscaledElapsed = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  int frames = 0;  // frames run since the step began (0 on its first call)
+};
+
+enum class StepKind {
+  Tap,
+  TapAny,
+  Key,
+  Drag,
+  Wait,
+  WaitFor,
+  PlaceBombs,
+  ExpectText,
+  ExpectCurrency,
+  Screenshot,
+  Custom,  // made in code (the autoplay), never read from a file
+};
+
+struct ScriptStep {
+  StepKind kind = StepKind::Wait;
+  int line = 0;        // in the script file (0 for steps made in code)
+  std::string source;  // the step as written, for the log
+  std::vector<std::string> names{};  // tap / tap-any: buttons; wait-for: the class; expect-currency: the currency
+  std::string text{};                // expect-text: the text looked for; screenshot: the file
+  engine::KeyCode key = engine::KeyCode::None;
+  glm::vec2 from{0.0f};  // drag, reference pixels
+  glm::vec2 to{0.0f};
+  float seconds = 0.0f;  // wait: duration; drag: duration; tap, tap-any, wait-for: time limit
+  bool none = false;     // place-bombs none
+  char op = '=';         // expect-currency
+  uint64_t amount = 0;
+  std::function<StepOutcome(const StepClock&)> custom{};
+};
+
+// Defaults of the optional arguments and the fixed waits.
+constexpr float kTapTimeoutSeconds = 10.0f;
+constexpr float kWaitForTimeoutSeconds = 30.0f;
+constexpr float kDragSeconds = 0.3f;
+// The reference canvas that script coordinates are given in.
+constexpr float kReferenceWidth = 1080.0f;
+constexpr float kReferenceHeight = 1920.0f;
+
+struct ScriptParseResult {
+  std::vector<ScriptStep> steps;
+  std::string error;  // "FILE:LINE: problem", empty when the script is valid
+};
+
+// Reads a whole script; `fileName` is only used in messages.
+ScriptParseResult ParseScript(std::string_view text, const std::string& fileName);
+// Reads the file, then parses it ("FILE: cannot be read: ..." when it cannot be opened).
+ScriptParseResult LoadScript(const std::string& path);
+
+// Key names of the `key` step ("escape", "space", "a", "f1", ...), case ignored; None when unknown.
+engine::KeyCode KeyFromName(std::string_view name);
+// The names KeyFromName knows, for messages.
+std::string KnownKeyNames();
+
+}  // namespace Tolvek

@@ -1,0 +1,222 @@
+#include "app/script/ui_probe.h"
+
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/canvas_group.h"
+#include "platform/canvas/event_system.h"
+#include "platform/canvas/graphic.h"
+#include "platform/canvas/rect_transform.h"
+#include "platform/canvas/selectable.h"
+#include "platform/canvas/text.h"
+#include "platform/input/screen.h"
+#include "platform/scene/runtime.h"
+#include "ui/framework/a_ui_manager.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/ui_kind.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Tolvek {
+namespace {
+
+constexpr float kMinAlpha = 0.01f;
+
+std::vector<engine::Scene*> LiveScenes() {
+  std::vector<engine::Scene*> scenes;
+  if (!engine::Runtime::HasCurrent()) return scenes;
+  engine::Runtime& runtime = engine::Runtime::Get();
+  if (runtime.activeScene()) scenes.push_back(runtime.activeScene());
+  scenes.push_back(&runtime.persistentScene());
+  return scenes;
+}
+
+// The outermost canvas above a node (the one that places it on the screen), when every canvas
+// on the way is enabled; nullptr otherwise.
+engine::ui::Canvas* ShowingCanvas(const engine::Node& node) {
+  engine::ui::Canvas* outer = nullptr;
+  for (const engine::Node* at = &node; at; at = at->parent()) {
+    if (auto* canvas = at->GetComponent<engine::ui::Canvas>()) {
+      if (!canvas->isActiveAndEnabled()) return nullptr;
+      outer = canvas;
+    }
+  }
+  return outer;
+}
+
+bool IsShown(const engine::Node& node) {
+  return node.activeInHierarchy() && ShowingCanvas(node) && engine::ui::CanvasGroup::EffectiveAlpha(node) > kMinAlpha;
+}
+
+std::string Normalised(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  auto edge = [](unsigned char c) { return std::isspace(c) || std::ispunct(c); };
+  while (begin < end && edge(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && edge(static_cast<unsigned char>(text[end - 1]))) --end;
+  std::string lower = text.substr(begin, end - begin);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+bool IsButton(engine::ui::Selectable* control) {
+  return dynamic_cast<PushButton*>(control) || dynamic_cast<engine::ui::Button*>(control);
+}
+
+}  // namespace
+
+std::string PlainText(const std::string& text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      // A tag is <name>, </name> or <name=value>, name made of letters.
+      size_t j = i + 1;
+      if (j < text.size() && text[j] == '/') ++j;
+      const size_t nameStart = j;
+      while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+      if (j > nameStart) {
+        const size_t close = text.find('>', j);
+        if (close != std::string::npos && (text[j] == '>' || text[j] == '=')) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    plain += text[i];
+  }
+  size_t begin = plain.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  size_t end = plain.find_last_not_of(" \t\r\n");
+  return plain.substr(begin, end - begin + 1);
+}
+
+bool ButtonView::Matches(const std::string& name) const {
+  if (node && node->name() == name) return true;
+  const std::string wanted = Normalised(name);
+  if (wanted.empty()) return false;
+  return std::any_of(labels.begin(), labels.end(), [&](const std::string& label) { return Normalised(label) == wanted; });
+}
+
+std::string ButtonView::Describe() const {
+  std::string text = node ? node->name() : "(no node)";
+  for (const auto& label : labels) text += " \"" + label + "\"";
+  return text;
+}
+
+std::vector<ButtonView> ListButtons() {
+  std::vector<ButtonView> buttons;
+  const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  for (engine::Scene* scene : LiveScenes()) {
+    for (engine::ui::Selectable* control : scene->FindComponents<engine::ui::Selectable>(true)) {
+      if (!IsButton(control)) continue;
+      ButtonView view;
+      view.control = control;
+      view.node = &control->node();
+      // A hidden button is described by the labels it would show.
+      const bool shown = view.node->activeInHierarchy();
+      for (engine::ui::Text* label : view.node->GetComponentsInChildren<engine::ui::Text>(!shown)) {
+        if (shown ? !label->isActiveAndEnabled() : !label->enabled()) continue;
+        std::string plain = PlainText(label->text());
+        if (!plain.empty()) view.labels.push_back(std::move(plain));
+      }
+      auto* rect = view.node->GetComponent<engine::ui::RectTransform>();
+      engine::ui::Canvas* canvas = ShowingCanvas(*view.node);
+      if (rect && canvas && view.node->activeInHierarchy() && control->isActiveAndEnabled()) {
+        canvas->Update();
+        const auto corners = rect->GetWorldCorners();
+        const glm::vec3 world = (corners[0] + corners[2]) * 0.5f;
+        view.centre = glm::vec2(canvas->worldToScreen() * glm::vec4(world, 1.0f));
+        const glm::vec2 size = glm::abs(glm::vec2(corners[2] - corners[0]));
+        view.visible = IsShown(*view.node) && size.x > 0.5f && size.y > 0.5f && view.centre.x >= 0.0f &&
+                       view.centre.y >= 0.0f && view.centre.x <= screen.x && view.centre.y <= screen.y;
+      }
+      view.interactable = view.visible && control->IsInteractable();
+      if (view.visible) {
+        const auto hits = engine::ui::EventSystem::current().RaycastAll(view.centre);
+        engine::Node* taker =
+            hits.empty() ? nullptr : engine::ui::FindEventHandler<engine::ui::PointerClickHandler>(hits.front().node);
+        view.reachable = taker == view.node;
+        if (!view.reachable) {
+          view.coveredBy = hits.empty() ? "nothing that catches taps"
+                                        : "\"" + (taker ? taker : hits.front().node)->name() + "\"";
+        }
+      }
+      buttons.push_back(std::move(view));
+    }
+  }
+  return buttons;
+}
+
+std::vector<std::string> VisibleTexts() {
+  std::vector<std::string> texts;
+  for (engine::Scene* scene : LiveScenes()) {
+    for (engine::ui::Text* text : scene->FindComponents<engine::ui::Text>()) {
+      if (!text->isActiveAndEnabled() || text->color().a <= kMinAlpha || !IsShown(text->node())) continue;
+      std::string plain = PlainText(text->text());
+      if (!plain.empty()) texts.push_back(std::move(plain));
+    }
+  }
+  return texts;
+}
+
+AUIManager* FindUIManager() {
+  for (engine::Scene* scene : LiveScenes()) {
+    if (auto* manager = scene->FindComponent<AUIManager>()) return manager;
+  }
+  return nullptr;
+}
+
+std::string ScreenState::Describe() const {
+  if (!hasManager) return "the scene has no UI manager";
+  return fmt::format("the current panel is {} and {}", panel.empty() ? "none" : panel,
+                     popup.empty() ? "no popup is active" : "the active popup is " + popup);
+}
+
+ScreenState CurrentScreens() {
+  ScreenState state;
+  AUIManager* manager = FindUIManager();
+  if (!manager) return state;
+  state.hasManager = true;
+  if (AUIPanel* panel = manager->currentPanel()) state.panel = ShortClassName(typeid(*panel));
+  if (AUIPopup* popup = manager->activePopup()) state.popup = ShortClassName(typeid(*popup));
+  return state;
+}
+
+float InterfaceScale() {
+  const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  engine::ui::Canvas* canvas = nullptr;
+  if (AUIManager* manager = FindUIManager()) canvas = manager->canvas();
+  if (!canvas) {
+    for (engine::ui::Canvas* root : engine::ui::Canvas::rootCanvases()) {
+      if (root->scaleMode == engine::ui::ScaleMode::ScaleWithScreenSize) {
+        canvas = root;
+        break;
+      }
+    }
+  }
+  if (canvas) {
+    return engine::ui::Canvas::ComputeScaleFactor(canvas->scaleMode, canvas->screenSize(), canvas->referenceResolution,
+                                                  canvas->matchWidthOrHeight, canvas->constantScaleFactor);
+  }
+  return engine::ui::Canvas::ComputeScaleFactor(engine::ui::ScaleMode::ScaleWithScreenSize, screen,
+                                                {1080.0f, 1920.0f}, 0.0f, 1.0f);
+}
+
+glm::vec2 ReferenceToScreen(glm::vec2 reference) {
+  const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const float scale = InterfaceScale();
+  return {screen.x * 0.5f + (reference.x - 540.0f) * scale, screen.y * 0.5f - (reference.y - 960.0f) * scale};
+}
+
+bool IsOverVisibleInterface(glm::vec2 screen) {
+  for (const auto& hit : engine::ui::EventSystem::current().RaycastAll(screen)) {
+    if (hit.graphic && !hit.graphic->IsInvisible() && hit.node &&
+        engine::ui::CanvasGroup::EffectiveAlpha(*hit.node) > kMinAlpha) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace Tolvek

@@ -1,0 +1,3 @@
+# A typing mistake is found before anything runs.
+tap PLAY
+tapp BOOM
