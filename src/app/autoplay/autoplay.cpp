@@ -74,8 +74,9 @@ long PeakMemoryKiB() {
 
 const std::vector<std::string> kAutoplayStartButtons = {"startBtn", "PLAY"};
 const std::vector<std::string> kAutoplayBoomButtons = {"boomButton", "BOOM"};
-const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "VIPCollectBtn", "nextBtn",
-                                                           "noThanksBtn", "NEXT", "CONTINUE", "RETRY"};
+// The win panel's collect buttons, the lose popup's, the game HUD's own end card, then labels.
+const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "VIPCollectBtn", "nextBtn", "endBtn",
+                                                           "noThanksBtn", "COLLECT", "NEXT", "CONTINUE", "RETRY"};
 
 namespace {
 
@@ -145,6 +146,7 @@ class AutoplayProgram {
   static ScriptStep Taps(const std::vector<std::string>& names) {
     ScriptStep step;
     step.kind = StepKind::TapAny;
+    step.source = "tap-any";
     step.names = names;
     step.seconds = kTapTimeoutSeconds;
     return step;
@@ -152,6 +154,7 @@ class AutoplayProgram {
   static ScriptStep PlaceBombs() {
     ScriptStep step;
     step.kind = StepKind::PlaceBombs;
+    step.source = "place-bombs";
     step.seconds = kTapTimeoutSeconds;
     return step;
   }

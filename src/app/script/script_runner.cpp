@@ -11,6 +11,7 @@
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
 #include "gameplay/level/level_registry.h"
+#include "platform/canvas/event_system.h"
 #include "platform/canvas/selectable.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
@@ -401,7 +402,9 @@ class PlaceBombsStep final : public ActiveStep {
     if (!bombs) return StepOutcome::Failed("the level went away while bombs were placed");
     const auto& placed = bombs->placedBombs();
     if (placed.size() != m_placedBefore + 1 || !placed.back()) {
-      return StepOutcome::Failed(fmt::format("{}: the touch at {} placed no bomb", which, Point(m_touch)));
+      const auto hits = engine::ui::EventSystem::current().RaycastAll(m_touch);
+      return StepOutcome::Failed(fmt::format("{}: the touch at {} placed no bomb{}", which, Point(m_touch),
+                                             hits.empty() ? "" : " (the interface there: \"" + (hits.front().node->parent() ? hits.front().node->parent()->name() + "/" : std::string()) + hits.front().node->name() + "\")"));
     }
     Bomb* made = placed.back().get();
     engine::Node* on = made->ObjectToExplode();

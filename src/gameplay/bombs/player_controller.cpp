@@ -5,6 +5,8 @@
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/input/input_manager.h"
 #include "gameplay/level/level.h"
+#include "platform/canvas/event_system.h"
+#include "platform/canvas/selectable.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 
@@ -64,6 +66,20 @@ void PlayerController::Update() {
   const engine::Camera* camera = engine::Camera::main();
   engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
   if (!manager || !camera || !world) return;
+
+  if (InputManager::touchDown()) {
+    const auto hits = engine::ui::EventSystem::current().RaycastAll(InputManager::touchPosition());
+    engine::Node* control =
+        hits.empty() ? nullptr : engine::ui::FindEventHandler<engine::ui::PointerDownHandler>(hits.front().node);
+    const auto* selectable = control ? control->GetComponent<engine::ui::Selectable>() : nullptr;
+    touchOnInterface = selectable && selectable->isActiveAndEnabled() && selectable->IsInteractable();
+  }
+  if (touchOnInterface) {
+    if (!InputManager::isTouching() && !InputManager::touchDown()) touchOnInterface = false;  // lifted
+    BombpreviewState(false, glm::vec3(0.0f), nullptr);
+    FlushSelected();
+    return;
+  }
 
   const glm::vec2 screenPoint = InputManager::touchPosition() + glm::vec2(0.0f, m_castOffset);
   const engine::Ray ray = camera->ScreenPointToRay(screenPoint);

@@ -2,7 +2,8 @@
 // camera ray) and shows a bomb preview snapped onto the aimed element; lifting places a bomb
 // there. Holding on a placed bomb (once the tutorial is completed) marks it with its cross, and
 // lifting removes it and returns it to the stock. Aiming stops once the bombs have exploded.
-// One per scene; it follows the bomb manager of the level in play.
+// One per scene; it follows the bomb manager of the level in play. A finger that comes down on an
+// interactable interface control (a button over the building) does not aim.
 #pragma once
 
 #include "gameplay/bombs/bomb.h"
@@ -27,6 +28,9 @@ class PlayerController : public engine::ComponentBase<PlayerController> {
   engine::Ref<Bomb> m_selectedBomb{};
   engine::Ref<BuildingElement> m_selectedBuildingElement{};
   bool firstTouch = false;
+  // The finger in play came down on an interactable interface control (a button drawn over the
+  // building): that touch is the control's, it neither aims nor places.
+  bool touchOnInterface = false;
 
   // Shows or hides the preview; shown, it is snapped onto the target. Hidden, it returns under
   // the controller, so that the destruction of the element it sat on does not take it along.

@@ -8,6 +8,8 @@
 #include "gameplay/building/building_element.h"
 #include "gameplay/common/gameplay_layers.h"
 #include "gameplay/input/input_manager.h"
+#include "platform/canvas/selectable.h"
+#include "platform/canvas/ui_builder.h"
 #include "platform/scene/scene.h"
 
 namespace gameplaytest {
@@ -259,6 +261,38 @@ TEST_F(BombTest, HoldingOnAnElementPreviewsAndLiftingPlaces) {
   EXPECT_EQ(level->bombManager()->bombStock(), 1);
   EXPECT_FALSE(preview->activeSelf());
   EXPECT_EQ(preview->parent(), &player->node());
+}
+
+TEST_F(BombTest, AFingerThatPressesAButtonOverTheBuildingDoesNotPlace) {
+  AddMainCamera();
+  Level* level = Columns(1, 2);
+  PlayerController* player = AddPlayer(level->bombManager());
+  const glm::vec2 screen = ScreenOf({0.0f, 1.5f, -0.5f});
+  engine::Node* canvas = engine::ui::CreateCanvasNode(*scene, "UI");
+  engine::Node* button = engine::ui::CreateStretchedNode(*canvas, "startBtn");
+  engine::ui::AddImage(*button, glm::vec4(1.0f));
+  button->AddComponent<engine::ui::Button>();
+
+  engine::Input::QueueTouchBegan(7, screen);
+  Frames(3);
+  EXPECT_FALSE(player->m_bombPreview->activeSelf());
+  engine::Input::QueueTouchEnded(7, screen);
+  Frames(1);
+  EXPECT_TRUE(level->bombManager()->placedBombs().empty());
+  EXPECT_EQ(level->bombManager()->bombStock(), 2);
+
+  // The same touch places on a button that is not interactable, and on a piece of interface that
+  // is no control (a label, a backdrop).
+  button->GetComponent<engine::ui::Button>()->SetInteractable(false);
+  Tap(screen);
+  EXPECT_EQ(level->bombManager()->placedBombs().size(), 1u);
+  level->bombManager()->RemoveBomb(level->bombManager()->placedBombs()[0].get());
+  Frames(1);
+  button->SetActive(false);
+  engine::Node* backdrop = engine::ui::CreateStretchedNode(*canvas, "Backdrop");
+  engine::ui::AddImage(*backdrop, glm::vec4(0.0f, 0.0f, 0.0f, 0.3f));
+  Tap(screen);
+  EXPECT_EQ(level->bombManager()->placedBombs().size(), 1u);
 }
 
 TEST_F(BombTest, AnElementCarriesAtMostOneBomb) {
