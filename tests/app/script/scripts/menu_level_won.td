@@ -1,6 +1,5 @@
 # A fresh player: the menu, the first level won with its stored bombs, the reward collected,
 # then the next level.
-expect-currency Coin = 0
 wait-for MainPanel
 tap startBtn
 wait-for GamePanel
@@ -8,9 +7,10 @@ expect-text LEVEL 1
 place-bombs
 tap boomButton
 wait 4
+expect-currency Coin = 500   # the first day's gift
 tap-any normalCollectBtn endBtn   # the HUD's own end card until the win panel exists
 wait-for MainPanel
-expect-currency Coin > 0
+expect-currency Coin > 500
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 2
