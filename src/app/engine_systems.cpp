@@ -14,7 +14,7 @@ EngineSystems::EngineSystems(engine::Runtime& runtime, EngineSystemsOptions opti
   runtime.AddStage(engine::FramePhase::Input, &m_uiInput);
   runtime.AddStage(engine::FramePhase::Render, &m_renderer);
   // Without the GPU the canvas still keeps layouts and draw lists current.
-  m_canvas.EnableGpu(options.gpuCanvas);
+  m_canvas.EnableGpu(m_renderer.backend().drawsOnGpu());
   runtime.AddStage(engine::FramePhase::RenderInterface, &m_canvas);
   m_audio.AttachTo(runtime);
 }

@@ -18,8 +18,8 @@
 namespace Tolvek {
 
 struct EngineSystemsOptions {
-  std::unique_ptr<engine::RenderBackend> renderBackend;  // nullptr: the null back end
-  bool gpuCanvas = false;                                // draw the interface with GL
+  // nullptr: the null back end. A GPU back end (GL) also has the interface drawn with its context.
+  std::unique_ptr<engine::RenderBackend> renderBackend;
   bool nullAudio = true;                                 // no sound device
 };
 

@@ -128,7 +128,7 @@ int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded, s
     return 1;
   }
   engine::Runtime runtime;
-  EngineSystems systems(runtime, {.renderBackend = std::move(backend), .gpuCanvas = true, .nullAudio = false});
+  EngineSystems systems(runtime, {.renderBackend = std::move(backend), .nullAudio = false});
   ConnectAudio(runtime, systems.audio());
   RunLimit limit(options.screenshot ? std::nullopt : options.frames);
   runtime.AddStage(engine::FramePhase::EndOfFrame, &limit);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::Runtime runtime;
-    EngineSystems systems(runtime, {.renderBackend = std::move(backend), .gpuCanvas = true, .nullAudio = true});
+    EngineSystems systems(runtime, {.renderBackend = std::move(backend), .nullAudio = true});
     GameConfig::ResetClassWideState();
     GameDatas::ResetClassWideState();
     GameplayRandom::Seed(11);

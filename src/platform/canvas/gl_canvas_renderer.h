@@ -7,9 +7,8 @@
 //   canvasStage.EnableGpu();  // once the window driver has made its GL context current
 //
 // Without EnableGpu (tests, headless runs) the stage only keeps layouts and draw lists current.
-// The canvas shader: texture times vertex colour; signed-distance rounded rectangles with an
-// outline band and soft shadows (ShapeKind in uv3.w); then the colour adjustment of the tangent
-// (hue shift in turns, saturation and value factors, grey-scale amount). See ui_vertex.h.
+// The canvas program is built like every GPU program (gl/gl_program.h; its sources, with what the
+// shader does, are in gl/gl_shaders.h).
 #pragma once
 
 #include "platform/canvas/draw_list.h"
@@ -18,6 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+
+namespace engine::gl {
+class Program;
+}
 
 namespace engine::ui {
 
@@ -31,7 +34,7 @@ class CanvasRenderer {
   // Compiles the shader and makes the buffers; needs a current GL 3.3 context. False (and a
   // logged error) when that fails; drawing then does nothing.
   bool Initialise();
-  bool initialised() const { return m_program != 0; }
+  bool initialised() const;
   // Draws one list into a viewport of `width` x `height` pixels.
   void Draw(const DrawList& list, int width, int height);
   // Frees the GL objects (the context must still be current).
@@ -47,7 +50,7 @@ class CanvasRenderer {
     int width = 0;
     int height = 0;
   };
-  unsigned m_program = 0;
+  std::unique_ptr<gl::Program> m_program;  // GL objects are only made and freed with the context current
   unsigned m_vao = 0;
   unsigned m_vbo = 0;
   unsigned m_ibo = 0;

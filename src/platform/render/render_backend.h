@@ -14,6 +14,9 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   virtual void Execute(const FramePlan& plan) = 0;
   virtual const char* name() const = 0;
+  // True when frames reach a GPU context: the interface canvas then draws over them with the
+  // same context (the one switch between a windowed and a headless run is the backend).
+  virtual bool drawsOnGpu() const { return false; }
 };
 
 // Counts draws; never touches a graphics API.

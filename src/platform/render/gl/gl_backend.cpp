@@ -3,6 +3,7 @@
 // glyphs as instanced quads.
 #include "platform/log/log.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/particle_sprites.h"
 #include "platform/render/render_backend.h"
@@ -18,96 +19,6 @@
 
 namespace engine {
 namespace {
-
-struct Uniform {
-  GLint location = -1;
-  GLenum type = 0;
-};
-
-class Program {
- public:
-  bool Build(const char* vertex, const char* fragment, const char* label, std::string* error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, label, error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
-    m_id = glCreateProgram();
-    glAttachShader(m_id, vs);
-    glAttachShader(m_id, fs);
-    glLinkProgram(m_id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char buffer[2048];
-      glGetProgramInfoLog(m_id, sizeof buffer, nullptr, buffer);
-      if (error) *error = std::string(label) + " shader did not link: " + buffer;
-      return false;
-    }
-    GLint count = 0;
-    glGetProgramiv(m_id, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; ++i) {
-      char name[256];
-      GLint size = 0;
-      GLenum type = 0;
-      glGetActiveUniform(m_id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-      m_uniforms[name] = {glGetUniformLocation(m_id, name), type};
-    }
-    return true;
-  }
-  ~Program() {
-    if (m_id) glDeleteProgram(m_id);
-  }
-
-  GLuint id() const { return m_id; }
-  GLint Location(const char* name) const {
-    auto it = m_uniforms.find(name);
-    return it == m_uniforms.end() ? -1 : it->second.location;
-  }
-  // Uniform of a material property, looked up once per property id.
-  const Uniform& ForProperty(int id) {
-    if (id >= static_cast<int>(m_byProperty.size())) m_byProperty.resize(static_cast<size_t>(id) + 1, {-2, 0});
-    Uniform& slot = m_byProperty[static_cast<size_t>(id)];
-    if (slot.location == -2) {
-      auto it = m_uniforms.find(Material::PropertyName(id));
-      slot = it == m_uniforms.end() ? Uniform{-1, 0} : it->second;
-    }
-    return slot;
-  }
-
-  void Set(const char* name, int value) const { glUniform1i(Location(name), value); }
-  void Set(const char* name, float value) const { glUniform1f(Location(name), value); }
-  void Set(const char* name, const glm::vec2& value) const { glUniform2fv(Location(name), 1, glm::value_ptr(value)); }
-  void Set(const char* name, const glm::vec3& value) const { glUniform3fv(Location(name), 1, glm::value_ptr(value)); }
-  void Set(const char* name, const glm::mat4& value) const {
-    glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
-  }
-
- private:
-  static GLuint Compile(GLenum stage, const char* source, const char* label, std::string* error) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char buffer[2048];
-      glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-      if (error) *error = std::string(label) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + buffer;
-      glDeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  }
-
-  GLuint m_id = 0;
-  std::unordered_map<std::string, Uniform> m_uniforms;
-  std::vector<Uniform> m_byProperty;
-};
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> owner;
@@ -179,6 +90,7 @@ class GlRenderBackend final : public RenderBackend {
   }
 
   const char* name() const override { return "opengl"; }
+  bool drawsOnGpu() const override { return true; }
 
   void Execute(const FramePlan& plan) override {
     PurgeMeshes();
@@ -349,7 +261,7 @@ class GlRenderBackend final : public RenderBackend {
   }
 
   // --- colour pass
-  void SetSceneUniforms(Program& program, const FramePlan& plan, const ViewPlan& view) {
+  void SetSceneUniforms(gl::Program& program, const FramePlan& plan, const ViewPlan& view) {
     const RenderSettings& s = plan.settings;
     glUseProgram(program.id());
     program.Set("uViewProjection", view.viewProjection);
@@ -370,7 +282,7 @@ class GlRenderBackend final : public RenderBackend {
     program.Set("uTime", plan.time);
   }
 
-  Program& ProgramFor(ShaderKind kind) {
+  gl::Program& ProgramFor(ShaderKind kind) {
     switch (kind) {
       case ShaderKind::Unlit:
         return m_unlit;
@@ -382,10 +294,10 @@ class GlRenderBackend final : public RenderBackend {
     return m_lit;
   }
 
-  static void SetMaterialUniforms(Program& program, const Material& material) {
+  static void SetMaterialUniforms(gl::Program& program, const Material& material) {
     for (const auto& p : material.properties()) {
       if (Material::IsPerObjectProperty(p.id)) continue;
-      const Uniform& u = program.ForProperty(p.id);
+      const gl::Uniform& u = program.ForProperty(p.id);
       if (u.location < 0) continue;
       switch (u.type) {
         case GL_FLOAT:
@@ -448,11 +360,11 @@ class GlRenderBackend final : public RenderBackend {
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
     const bool shadowsOn = view.shadows && m_shadowTexture;
 
-    Program* current = nullptr;
+    gl::Program* current = nullptr;
     for (const DrawCommand& draw : view.draws) {
       switch (draw.kind) {
         case DrawKind::Mesh: {
-          Program& program = ProgramFor(draw.material ? draw.material->shader() : ShaderKind::Lit);
+          gl::Program& program = ProgramFor(draw.material ? draw.material->shader() : ShaderKind::Lit);
           if (&program != current) {
             SetSceneUniforms(program, plan, view);
             current = &program;
@@ -581,7 +493,7 @@ class GlRenderBackend final : public RenderBackend {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(draw.instanceCount));
   }
 
-  Program m_lit, m_unlit, m_heightLine, m_shadow, m_sky, m_particles, m_glyphs;
+  gl::Program m_lit, m_unlit, m_heightLine, m_shadow, m_sky, m_particles, m_glyphs;
   std::unordered_map<uint64_t, GpuMesh> m_meshes;
   StreamBuffer m_meshStream, m_particleStream, m_glyphStream;
   GLuint m_emptyVao = 0, m_particleVao = 0, m_glyphVao = 0;

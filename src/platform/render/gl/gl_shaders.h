@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the OpenGL backend. Vertex attributes: 0 position, 1 normal, 2 colour,
+// GLSL 3.30 sources of every GPU program (built with gl_program.h): the 3-D backend's and, at the
+// end, the canvas's. 3-D vertex attributes: 0 position, 1 normal, 2 colour,
 // 3 uv; per instance 4-7 model matrix, 8 colour, 9 emission. Material properties reach the
 // shaders as uniforms of the same name ("_Specular", "_IsPositive", ...).
 #pragma once
@@ -259,6 +260,101 @@ void main() {
   float outline = smoothstep(edge - w, edge + w, d) * vOutline.a;
   vec4 color = mix(vec4(vOutline.rgb, outline), vColor, fill);
   if (color.a < 0.01) discard;
+  fragColor = color;
+}
+)";
+
+// The interface canvas: screen-space vertices (see canvas/ui_vertex.h); texture times vertex colour,
+// signed-distance rounded rectangles with an outline band and soft shadows (ShapeKind in
+// uv3.w), then the colour adjustment of the tangent (hue shift in turns, saturation and value
+// factors, grey-scale amount).
+inline constexpr const char* kCanvasVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv0;
+layout(location = 3) in vec2 aUv1;
+layout(location = 4) in vec3 aNormal;
+layout(location = 5) in vec4 aTangent;
+layout(location = 6) in vec4 aUv2;
+layout(location = 7) in vec4 aUv3;
+uniform vec2 uScreen;
+out vec4 vColor;
+out vec2 vUv0;
+out vec2 vUv1;
+out vec3 vNormal;
+out vec4 vTangent;
+out vec4 vUv2;
+out vec4 vUv3;
+void main() {
+  gl_Position = vec4(aPosition.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  vColor = aColor;
+  vUv0 = aUv0;
+  vUv1 = aUv1;
+  vNormal = aNormal;
+  vTangent = aTangent;
+  vUv2 = aUv2;
+  vUv3 = aUv3;
+}
+)";
+
+inline constexpr const char* kCanvasFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv0;
+in vec2 vUv1;
+in vec3 vNormal;
+in vec4 vTangent;
+in vec4 vUv2;
+in vec4 vUv3;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+  vec2 q = abs(p) - halfSize + radius;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+vec3 RgbToHsv(vec3 c) {
+  vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+  vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
+  vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+  float d = q.x - min(q.w, q.y);
+  float e = 1.0e-10;
+  return vec3(abs(q.z + (q.w - q.y) / (6.0 * d + e)), d / (q.x + e), q.x);
+}
+vec3 HsvToRgb(vec3 c) {
+  vec4 K = vec4(1.0, 2.0 / 3.0, 1.0 / 3.0, 3.0);
+  vec3 p = abs(fract(c.xxx + K.xyz) * 6.0 - K.www);
+  return c.z * mix(K.xxx, clamp(p - K.xxx, 0.0, 1.0), c.y);
+}
+
+void main() {
+  vec4 texel = vUv1.y > 0.5 ? vec4(1.0) : texture(uTexture, vUv0);
+  vec4 color = vColor * texel;
+  int kind = int(vUv3.w + 0.5);
+  if (kind == 1) {
+    float d = RoundedBox(vUv2.xy, vUv2.zw, vUv3.x);
+    float aa = max(fwidth(d), 1.0e-4);
+    float coverage = clamp(0.5 - d / aa, 0.0, 1.0);
+    if (vUv3.y > 0.0) {
+      float band = clamp(0.5 + (d + vUv3.y) / aa, 0.0, 1.0);
+      vec4 outline = vec4(vNormal, vUv1.x * vColor.a);
+      color = mix(color, outline, band);
+    }
+    color.a *= coverage;
+  } else if (kind == 2) {
+    float d = RoundedBox(vUv2.xy, vUv2.zw, vUv3.x);
+    float soft = max(vUv3.z, 1.0e-3);
+    color.a *= 1.0 - smoothstep(-soft, soft, d);
+  }
+  vec4 adjust = vTangent;
+  if (abs(adjust.x) + abs(adjust.y) + abs(adjust.z - 1.0) + abs(adjust.w - 1.0) > 1.0e-4) {
+    vec3 hsv = RgbToHsv(color.rgb);
+    hsv.x = fract(hsv.x + adjust.y);
+    hsv.y = clamp(hsv.y * adjust.z, 0.0, 1.0);
+    hsv.z = hsv.z * adjust.w;
+    vec3 rgb = HsvToRgb(hsv);
+    float grey = dot(rgb, vec3(0.299, 0.587, 0.114));
+    color.rgb = mix(rgb, vec3(grey), clamp(adjust.x, 0.0, 1.0));
+  }
   fragColor = color;
 }
 )";
