@@ -12,11 +12,14 @@
 #include "gameplay/level/level_registry.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
+#include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
+#include "platform/scene/runtime.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <fstream>
 #include <iomanip>
@@ -100,7 +103,7 @@ class AutoplayProgram {
       steps.push_back(Taps(kAutoplayStartButtons));
       steps.push_back(PlaceBombs());
       steps.push_back(Custom([this](const StepClock&) { return CountBombs(); }));
-      steps.push_back(Taps(kAutoplayBoomButtons));
+      steps.push_back(Custom([this](const StepClock& clock) { return Boom(clock); }));
       steps.push_back(Custom([this](const StepClock& clock) { return AwaitDecision(clock); }));
       // The next level of the rotation is built once the end screen is left.
       steps.push_back(Custom([this, step](const StepClock&) {
@@ -191,6 +194,29 @@ class AutoplayProgram {
     return StepOutcome::Done();
   }
 
+  // The boom button pops up once every bomb is placed; before that it is invisible, and a player
+  // with bombs to spare sets them off with the space bar.
+  StepOutcome Boom(const StepClock& clock) {
+    if (!m_boom) {
+      const Level* level = m_previous.get();
+      const bool spare = level && level->bombManager() && level->bombManager()->bombStock() > 0;
+      ScriptStep step = Taps(kAutoplayBoomButtons);
+      if (spare) {
+        step = ScriptStep{};
+        step.kind = StepKind::Key;
+        step.key = engine::KeyCode::Space;
+        step.names = {"space"};
+      }
+      m_boom = std::make_unique<ScriptRunner>(std::vector<ScriptStep>{step},
+                                              ScriptRunnerOptions{.out = nullptr, .printSteps = false, .quitWhenDone = false});
+    }
+    m_boom->RunStage(engine::FramePhase::EndOfFrame, engine::Runtime::Get(), clock.deltaTime);
+    if (!m_boom->finished()) return StepOutcome::Running();
+    const StepOutcome outcome = m_boom->passed() ? StepOutcome::Done() : StepOutcome::Failed(m_boom->failure());
+    m_boom.reset();
+    return outcome;
+  }
+
   StepOutcome AwaitDecision(const StepClock& clock) {
     if (!m_ended && clock.elapsed < m_options.maxSecondsPerLevel) return StepOutcome::Running();
     AutoplayLevel played = *m_current;
@@ -227,6 +253,7 @@ class AutoplayProgram {
   bool m_reported = false;
   engine::Ref<Level> m_previous;
   std::optional<AutoplayLevel> m_current;
+  std::unique_ptr<ScriptRunner> m_boom;  // the boom step in progress
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Autoplay: boots the whole game headless (the application manager's boot, the main scene with
 // its gameplay and interface, the level rotation) and plays levels through the interface as a
 // player would, with the script runner's steps (app/script/script_runner.h): tap the start
-// button, touch in the level file's stored bombs, tap the boom button, wait for the height goal's
+// button, touch in the level file's stored bombs, tap the boom button (or press space while bombs
+// are to spare: the button only shows once all are placed), wait for the height goal's
 // decision, then tap the button that goes on from the screen the level ended on (collect, next,
 // no thanks, retry) and wait for the next level. Prints one line per level and a summary:
 //
