@@ -1,9 +1,10 @@
 // The start of the game as a player waits for it, beside the time to read the content files.
 //
-//   BM_ColdStart          each iteration first reads every file of content/ from disk, then runs
-//                         the game binary, `tumbledown --headless --frames 1`, with a new data
+//   BM_ColdStart/N        each iteration first reads every file of content/ from disk, then runs
+//                         the game binary, `tumbledown --headless --frames N`, with a new data
 //                         folder: process start, libraries, configuration, audio with every sound,
-//                         the first scene and its first frame, quit. Before each of the two the
+//                         the first scene and N frames (1: the first frame; 5: the first level
+//                         built, as BM_BootToFirstLevel counts), quit. Before each of the two the
 //                         content files are dropped from the page cache (posix_fadvise), so both
 //                         read them from disk. Time: the process start; counters read_ms and
 //                         start_ms (means) and ratio = start / read.
@@ -11,7 +12,9 @@
 //                         built: engine systems, the audio layer (sound table, every clip, the
 //                         music), the player data, the loading sequence and the main scene; the
 //                         content is dropped from the cache first here too. Counters frames and
-//                         ratio against the same run's read_ms.
+//                         ratio against the same run's read_ms. Caches that live for the whole
+//                         process (the interface's glyph atlas) are filled by the first iteration
+//                         only: BM_ColdStart/5 is the time a player waits for the first level.
 //
 // Everything runs on one core: the benchmark pins itself (and so the game it starts) to the first
 // core it may use.
@@ -127,7 +130,8 @@ void BM_ColdStart(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     DropFromCache(files);
-    std::string binary = TD_GAME_BINARY, headless = "--headless", frames = "--frames", one = "1",
+    std::string binary = TD_GAME_BINARY, headless = "--headless", frames = "--frames",
+                one = std::to_string(state.range(0)),
                 dataDir = "--data-dir", folderText = folder.string();
     char* argv[] = {binary.data(), headless.data(), frames.data(), one.data(), dataDir.data(), folderText.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -158,7 +162,7 @@ void BM_ColdStart(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ColdStart)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void ResetForAFreshPlayer(const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
