@@ -37,6 +37,9 @@ constexpr int kHoldFrames = 3;
 constexpr float kHoldSeconds = 0.08f;
 // A screenshot that is not written within this much real time fails.
 constexpr float kScreenshotSeconds = 10.0f;
+// No step outlasts its own time limit by more than this in unscaled time, even while the game's
+// time is paused.
+constexpr float kStepUnscaledGrace = 120.0f;
 // At most this many texts or buttons are listed in a message.
 constexpr size_t kListedAtMost = 16;
 
@@ -584,7 +587,13 @@ void ScriptRunner::RunStage(engine::FramePhase phase, engine::Runtime& runtime, 
       m_active = MakeStep(step, m_options);
       m_clock = {};
     }
-    const StepOutcome outcome = m_active->Advance(m_clock);
+    StepOutcome outcome = m_active->Advance(m_clock);
+    const float unscaledLimit = m_steps[m_index].seconds + kStepUnscaledGrace;
+    if (outcome.state == StepOutcome::State::Running && m_clock.unscaledElapsed > unscaledLimit) {
+      // Game time stands still while the time scale is 0 (an ad on screen): no step waits forever.
+      outcome = StepOutcome::Failed(
+          fmt::format("the step did not end within {:.0f} s of unscaled time: the game's time stood still", unscaledLimit));
+    }
     if (outcome.state == StepOutcome::State::Running) break;
     if (outcome.state == StepOutcome::State::Failed) {
       Finish(outcome.message.empty() ? "the step failed" : outcome.message);

@@ -13,7 +13,8 @@
 // input that the next frame applies. Each step is printed when it starts ("line 3: tap PLAY"),
 // what it did follows indented, and the run ends with "script: N steps passed" or
 // "script: failed at line L: REASON". Waits count game time (the frame times of the game's
-// clock, paused with it), never wall-clock time. Main thread only; one runner at a time.
+// clock, paused with it), never wall-clock time; a step that outlasts its limit by two minutes of
+// unscaled time (the game paused by an ad) fails. Main thread only; one runner at a time.
 #pragma once
 
 #include "app/script/script.h"

@@ -277,6 +277,13 @@ TEST_F(ScriptRunnerTest, WaitCountsGameTime) {
   EXPECT_NEAR(Seconds() - start, 2.5f, 1.5f * driver.frameSeconds());
 }
 
+TEST_F(ScriptRunnerTest, AWaitWhileTheGamesTimeStandsStillEndsInAFailure) {
+  driver.runtime().time().timeScale = 0.0f;  // as while an ad is on screen
+  ScriptRunner& result = Run("wait 1\n", {}, 200.0f);
+  driver.runtime().time().timeScale = 1.0f;
+  EXPECT_EQ(result.failure(), "the step did not end within 121 s of unscaled time: the game's time stood still");
+}
+
 TEST_F(ScriptRunnerTest, ExpectTextLooksAtVisibleTextsOnly) {
   engine::ui::AddText(*engine::ui::CreateStretchedNode(*canvas, "Title"), "<b>LEVEL</b> 3", 60.0f, glm::vec4(1.0f));
   engine::Node* hidden = engine::ui::CreateStretchedNode(*canvas, "Hidden");
