@@ -203,6 +203,7 @@ AudioClipLoad AudioClip::Load(const std::string& path) {
 
 AudioClipLoad AudioClip::ParseWav(std::span<const uint8_t> bytes, std::string_view sourceName) {
   if (bytes.empty()) return Fail(sourceName, "empty file");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(sourceName, "larger than 2 GiB");
   // A truncated file is refused rather than played short.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
