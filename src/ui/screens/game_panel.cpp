@@ -92,6 +92,8 @@ void GamePanel::OnEnable() {
   m_currencySubscription += LevelCurrencyEvents::onCurrencyArrived.Subscribe([this](uint64_t) { OnCurrencyArrived(); });
   ReflectionHelper::CallReflectionFunctions(Hooks(), *this, onEnableFunctions);
   PlaceHeightLine();
+  // A new attempt's line shows until its outcome is decided.
+  if (auto* animator = m_heightLineAnimator.get()) animator->SetBool("Show", true);
   if (auto* hand = m_tutoHand.get()) hand->SetActive(false);
 }
 

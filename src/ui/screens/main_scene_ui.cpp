@@ -63,7 +63,7 @@ Node* IconNode(Node& parent, const std::string& name, IconKind kind, glm::vec2 a
 std::shared_ptr<engine::AnimatorController> HeightLineController() {
   using namespace engine;
   auto controller = std::make_shared<AnimatorController>();
-  controller->AddParameter("Show", AnimatorParameterType::Bool);
+  controller->AddParameter("Show", AnimatorParameterType::Bool, 1.0f);
   auto pose = [](const char* name, float alpha) {
     auto clip = std::make_shared<AnimationClip>(name);
     clip->AddFloat("alpha", AnimationCurve({{0.0f, alpha, 0.0f, 0.0f}}));
@@ -219,10 +219,12 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   // Top: level number and the player's progress.
   Node* top = CreateUiNode(*node, "Top", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f}, {700.0f, 200.0f});
   MoveAndFadeRectTransform* topMover = Container(*top, {0.0f, 400.0f});
-  Node* levelNode = CreateUiNode(*top, "LevelText", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -50.0f}, {700.0f, 110.0f});
-  Text* levelText = look::Label(*levelNode, "LEVEL 1", 86.0f);
+  Node* levelNode = CreateUiNode(*top, "LevelText", {0.5f, 1.0f}, {0.5f, 1.0f}, {-20.0f, -50.0f}, {460.0f, 110.0f});
+  Text* levelText = look::Label(*levelNode, "LEVEL 1", 80.0f);
   LevelGaugeProgression* gauge = CreateLevelGaugeProgression(*top, "LevelGauge", 120.0f);
-  VsPlayerInfo* rivals = CreateVsPlayerInfo(*node, "VsPlayerInfo", 330.0f);
+  // The player against the rival, compact under the gauge so the building stays in view.
+  VsPlayerInfo* rivals = CreateVsPlayerInfo(*node, "VsPlayerInfo", 268.0f);
+  rivals->node().SetLocalScale(glm::vec3(0.78f));
 
   // Home at the top left.
   Node* left = CreateUiNode(*node, "Left", {0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, -110.0f}, {150.0f, 150.0f});
@@ -231,10 +233,10 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
                                   IconKind::Home);
 
   // The level's soft currency at the top right.
-  Node* right = CreateUiNode(*node, "Right", {1.0f, 1.0f}, {1.0f, 1.0f}, {-200.0f, -110.0f}, {340.0f, 104.0f});
+  Node* right = CreateUiNode(*node, "Right", {1.0f, 1.0f}, {1.0f, 1.0f}, {-165.0f, -110.0f}, {260.0f, 96.0f});
   MoveAndFadeRectTransform* rightMover = Container(*right, {400.0f, 0.0f});
   CurrencyCounter* collected =
-      CreateCurrencyCounter(*right, "LevelCurrency", {.size = {340.0f, 104.0f}, .withGainBubble = false});
+      CreateCurrencyCounter(*right, "LevelCurrency", {.size = {260.0f, 96.0f}, .fontSize = 50.0f, .withGainBubble = false});
   if (UIServices::IsSet()) {
     if (const auto& currency = UIServices::Config().meta.mainCurrency) collected->SetType(*currency);
   }
