@@ -18,6 +18,8 @@
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
 #include "support/temp_folder.h"
+#include "ui/framework/fade_effects.h"
+#include "ui/framework/fade_manager.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/leave_game_popup.h"
 #include "ui/screens/main_panel.h"
@@ -143,6 +145,22 @@ TEST_F(MainSceneTest, HomeAndTheBackKeyLeaveALevelForTheMenu) {
   StartLevel();
   hud().m_homeBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+
+  // One cover and one uncover, no more: the level built under the cover does not cover the menu
+  // again once it is in view.
+  FadeManager* fades = FadeManager::instance();
+  ASSERT_NE(fades, nullptr);
+  ASSERT_TRUE(driver->RunUntil([fades] { return !fades->IsFading(); }, 300));
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  const float fade = ApplicationManager::config().ui.fadeTransitionDuration;
+  int frames = 0;
+  ASSERT_TRUE(driver->RunUntil([this, fades, &frames] {
+    ++frames;
+    return MenuIsCurrentAndClickable() && GameManager::levelLoaded && !fades->IsFading() &&
+           !fades->m_logoFadeEffect->node().activeSelf() && !fades->m_simpleFadeEffect->node().activeSelf();
+  }, 600));
+  EXPECT_LE(frames, static_cast<int>((2.0f * fade + 0.25f) * 60.0f)) << "the menu was covered a second time";
 }
 
 TEST_F(MainSceneTest, BackOnTheMenuOnlyClosesPopupsAndTheRootQuestionQuitsWhenAccepted) {

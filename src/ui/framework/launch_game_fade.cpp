@@ -29,6 +29,9 @@ void LaunchGameFade::OnDestroy() {
 }
 
 void LaunchGameFade::OnLevelLoaded() {
+  // Once lifted the cover stays down: later levels load under the screens' own fades, and
+  // covering again then would flash black over the menu that just appeared.
+  if (!node().activeSelf()) return;
   if (auto* image = m_img.get()) image->SetAlpha(0.0f);
   if (FadeManager* fades = FadeManager::instance()) fades->ShowBlackScreen();
   m_datasReady.Clear();

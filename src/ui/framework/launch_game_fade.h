@@ -1,8 +1,8 @@
 // The launch cover: an opaque image that hides the game until the first level is built and the
-// player data is ready. On each level load while it exists it hands the cover over to the fade
+// player data is ready. On the level load that finds it up it hands the cover over to the fade
 // manager (black screen at once), waits for the player data, has the fade manager fade out after
 // the `fadeTransitionDelay` interface setting with input blocked, and at the end deactivates its
-// own node. Put it on the fade manager's canvas, after the effects, so it draws over them.
+// own node; later loads happen under the screens' own fades and leave it down. Put it on the fade manager's canvas, after the effects, so it draws over them.
 #pragma once
 
 #include "platform/canvas/image.h"
