@@ -1,18 +1,24 @@
-// The collapse of shipped levels, headless through the game at full speed, against the same
-// bodies in a bare Bullet world with the same settings, stepped as often in the same run.
+// The collapse of shipped levels, headless through the game at full speed, against a bare Bullet
+// copy of the same world stepped as often in the same run.
 //
-//   BM_LevelCollapse/<scene>/<settings>: the level is played with its stored solution (LevelLab:
-//     the main scene's gameplay, the game manager, the bombs, the height goal); from the moment
-//     the building's physics is switched on, 10 s of game time (600 steps at 60 Hz) are timed.
-//     Then the bodies as they were at that moment (pieces, cut pieces as their convex hulls,
-//     loose cubes, the ground) are stepped 600 times in engine::BareWorld. Each of the six
-//     iterations plays another gameplay seed; the counters cover them all.
-//     scene: 0 = level_15 (the largest), 1 = level_12, 2 = level_05.
-//     settings: 0 = the tuned settings the game ships, 1 = Bullet's defaults.
+//   BM_LevelCollapse/<level>/<settings>: the level is played with its stored solution (LevelLab:
+//     the main scene's gameplay, the game manager, the bombs, the height goal); from the first
+//     physics step after the building's physics is switched on, 10 s of game time (600 steps at
+//     60 Hz) are timed. Just before that first step the physics world is copied whole into an
+//     engine::BareWorld (every object in the world's order with its shape, place, linear and
+//     angular velocities, sleep and frozen state, filters, triggers and rest record), which is
+//     then stepped 600 times: both start the same collapse. Each of the six iterations plays
+//     another gameplay seed; the counters cover them all.
+//     level: 1..15 (level_01 .. level_15). settings: 0 = the tuned settings the game ships,
+//     1 = Bullet's defaults.
 //   Counters (ms of this thread's CPU time): step_mean_ms / step_p99_ms, the engine's physics
 //   step (the world's stage); frame_mean_ms / frame_p99_ms, whole frames after the blast;
 //   bare_mean_ms / bare_p99_ms; rate_vs_bare = bare mean / engine step mean (1 = as fast as bare
-//   Bullet); bodies, asleep (engine) and bare_asleep at the end.
+//   Bullet); bodies, asleep (engine) and bare_asleep at the end of the last seed; asleep_differ,
+//   over all seeds, the bodies asleep at the end in one world and awake in the other (the
+//   engine's bodies gone meanwhile count as differing): any makes the row an error, since the
+//   two worlds then played different collapses. One physics thread (the times are the stepping
+//   thread's CPU time).
 #include "app/autoplay/level_lab.h"
 #include "config/config_loader.h"
 #include "gameplay/level/level.h"
@@ -24,13 +30,17 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/node.h"
+#include "platform/scene/object.h"
 #include "platform/scene/scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,7 +49,6 @@ using namespace Tolvek;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kSteps = 600;
-const char* const kScenes[] = {"level_15", "level_12", "level_05"};
 
 double ThreadMilliseconds() {
   timespec now{};
@@ -69,8 +78,15 @@ struct StepTimer {
     StepTimer* timer;
     bool start;
     void RunStage(engine::FramePhase, engine::Runtime&, float) override {
-      if (start) timer->began = ThreadMilliseconds();
-      else if (timer->recording) timer->steps.push_back(ThreadMilliseconds() - timer->began);
+      if (start) {
+        if (timer->recording && timer->steps.empty() && timer->onFirstStep) {
+          timer->onFirstStep();
+          timer->onFirstStep = nullptr;
+        }
+        timer->began = ThreadMilliseconds();
+      } else if (timer->recording) {
+        timer->steps.push_back(ThreadMilliseconds() - timer->began);
+      }
     }
   };
   Mark before{this, true};
@@ -78,61 +94,8 @@ struct StepTimer {
   double began = 0.0;
   bool recording = false;
   std::vector<double> steps;
+  std::function<void()> onFirstStep;  // untimed, just before the first recorded step
 };
-
-// The body of a node as the bare world knows it: boxes, spheres, convex hulls (cut pieces); mass
-// 0 for static colliders.
-bool ToBareBody(const engine::Collider& collider, engine::BareBody& body) {
-  const engine::Node& node = collider.node();
-  const glm::vec3 scale = node.lossyScale();
-  glm::vec3 centre{0.0f};
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
-    body.shape = engine::BareBody::Shape::Box;
-    body.halfExtents = box->size() * scale * 0.5f;
-    centre = box->center();
-  } else if (const auto* mesh = dynamic_cast<const engine::MeshCollider*>(&collider)) {
-    const std::vector<glm::vec3>& corners = mesh->hullVertices();
-    if (corners.size() < 4) return false;
-    // The same hull around the same centre of mass (corners are in the node's frame, scaled).
-    glm::vec3 mass{0.0f};
-    if (const engine::Rigidbody* rb = collider.attachedRigidbody()) {
-      mass = glm::inverse(node.rotation()) * (rb->worldCenterOfMass() - node.position());
-    } else {
-      for (const auto& corner : corners) mass += corner / static_cast<float>(corners.size());
-    }
-    body.shape = engine::BareBody::Shape::Hull;
-    for (const auto& corner : corners) body.hullPoints.push_back(corner - mass);
-    body.position = node.position() + node.rotation() * mass;
-  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
-    body.shape = engine::BareBody::Shape::Sphere;
-    body.radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
-    centre = sphere->center();
-  } else {
-    return false;
-  }
-  if (body.shape != engine::BareBody::Shape::Hull) body.position = node.TransformPoint(centre);
-  body.rotation = node.rotation();
-  body.friction = collider.material().friction;
-  body.name = node.name();
-  if (const engine::Rigidbody* rb = collider.attachedRigidbody()) {
-    body.mass = rb->mass();
-    body.kinematic = rb->isKinematic();
-    body.velocity = rb->velocity();
-  } else {
-    body.mass = 0.0f;
-  }
-  return true;
-}
-
-std::vector<engine::BareBody> Snapshot(const Level& level) {
-  std::vector<engine::BareBody> bodies;
-  for (engine::Collider* collider : level.node().scene()->FindComponents<engine::Collider>()) {
-    if (collider->isTrigger()) continue;
-    engine::BareBody body;
-    if (ToBareBody(*collider, body)) bodies.push_back(body);
-  }
-  return bodies;
-}
 
 const LoadedConfiguration& Configuration() {
   static const LoadedConfiguration loaded = [] {
@@ -146,9 +109,10 @@ const LoadedConfiguration& Configuration() {
 }
 
 void BM_LevelCollapse(benchmark::State& state) {
-  const char* name = kScenes[state.range(0)];
-  const engine::PhysicsSettings settings =
-      state.range(1) == 0 ? engine::PhysicsSettings{} : engine::PhysicsSettings::BulletDefaults();
+  char name[16];
+  std::snprintf(name, sizeof name, "level_%02d", static_cast<int>(state.range(0)));
+  engine::PhysicsSettings settings = state.range(1) == 0 ? engine::PhysicsSettings{} : engine::PhysicsSettings::BulletDefaults();
+  settings.workerThreads = 1;  // the times are this thread's
   auto level = LoadLevelFile(std::filesystem::path(TD_CONTENT_DIR) / "levels" / (std::string(name) + ".json"));
   if (!level) {
     state.SkipWithError(level.Error().c_str());
@@ -156,23 +120,27 @@ void BM_LevelCollapse(benchmark::State& state) {
   }
   LevelLab lab(Configuration().config, Configuration().assets);
   std::vector<double> steps, frames, bare;
-  size_t bodies = 0, asleep = 0, bareAsleep = 0;
-  // Each iteration plays another seed: a collapse is chaotic, and the two worlds part ways after a
-  // few steps, so one seed compares two different collapses; over several the costs even out.
+  size_t bodies = 0, asleep = 0, bareAsleep = 0, differ = 0;
+  // Each iteration plays another seed: over several the costs of different collapses even out.
   uint64_t seed = 11;
   for (auto _ : state) {
     StepTimer timer;
-    std::vector<engine::BareBody> snapshot;
+    std::unique_ptr<engine::BareWorld> copy;
+    std::vector<engine::Ref<engine::Rigidbody>> sources;
+    std::vector<bool> engineAsleep;
     double frameStart = 0.0;
     LabOptions options;
     options.seed = seed++;
     options.physics = settings;
     options.beforePhysicsStep = &timer.before;
     options.afterPhysicsStep = &timer.after;
-    options.minSecondsAfterPhysics = kSteps * kStep;
+    options.minSecondsAfterPhysics = kSteps * kStep + 0.1f;
     options.maxSeconds = 60.0f;
-    options.onPhysicsOn = [&](Level& played) {
-      snapshot = Snapshot(played);
+    timer.onFirstStep = [&] {
+      copy = std::make_unique<engine::BareWorld>(engine::PhysicsWorld::Get());
+      for (engine::Rigidbody* body : copy->sourceBodies()) sources.emplace_back(body);
+    };
+    options.onPhysicsOn = [&](Level&) {
       timer.recording = true;
       frameStart = ThreadMilliseconds();
     };
@@ -188,6 +156,7 @@ void BM_LevelCollapse(benchmark::State& state) {
           asleep = world->sleepingBodyCount();
           bodies = world->dynamicBodyCount();
         }
+        for (const auto& body : sources) engineAsleep.push_back(body && body->IsSleeping());
       }
     };
     const LabOutcome outcome = lab.Play(level.Value(), level.Value().solution, options);
@@ -195,15 +164,25 @@ void BM_LevelCollapse(benchmark::State& state) {
       state.SkipWithError(outcome.error.c_str());
       return;
     }
+    if (!copy || engineAsleep.empty()) {
+      state.SkipWithError("the building's physics never stepped for 10 s");
+      return;
+    }
     steps.insert(steps.end(), timer.steps.begin(), timer.steps.begin() + std::min<size_t>(timer.steps.size(), kSteps));
-
-    engine::BareWorld world(settings, snapshot);
     for (int i = 0; i < kSteps; ++i) {
       const double start = ThreadMilliseconds();
-      world.Step(kStep);
+      copy->Step(kStep);
       bare.push_back(ThreadMilliseconds() - start);
     }
-    bareAsleep = world.sleepingBodyCount();
+    bareAsleep = copy->sleepingBodyCount();
+    const std::vector<bool> plain = copy->DynamicAsleep();
+    for (size_t i = 0; i < plain.size() && i < engineAsleep.size(); ++i) differ += plain[i] != engineAsleep[i] ? 1 : 0;
+  }
+  // Both worlds play one collapse: a body asleep in one and awake in the other means they parted.
+  if (differ > 0) {
+    state.SkipWithError(("the bare copy played another collapse: " + std::to_string(differ) +
+                         " bodies end asleep in one world and awake in the other").c_str());
+    return;
   }
   const Stats step = Summarise(steps), frame = Summarise(frames), plain = Summarise(bare);
   state.counters["step_mean_ms"] = step.mean;
@@ -216,12 +195,13 @@ void BM_LevelCollapse(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(bodies);
   state.counters["asleep"] = static_cast<double>(asleep);
   state.counters["bare_asleep"] = static_cast<double>(bareAsleep);
+  state.counters["asleep_differ"] = static_cast<double>(differ);
   state.SetLabel(std::string(name) + (state.range(1) == 0 ? " tuned" : " bullet-defaults"));
 }
 
 BENCHMARK(BM_LevelCollapse)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->ArgNames({"scene", "settings"})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {0, 1}})
+    ->ArgNames({"level", "settings"})
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 

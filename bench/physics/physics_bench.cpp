@@ -1,12 +1,16 @@
 // Physics and slicing costs.
-//   BM_BrickWall/<settings>/<world>: a 1,000-brick wall, asleep until a heavy ball hits it, stepped
-//     at 60 Hz on one core for 10 s of simulated time (the strike, the collapse and the settling of
-//     the pile; the same span for every row). settings 0 = Bullet's defaults, 1 = the tuned
-//     settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet.
-//     Counters (ms of this thread's CPU time, so that other processes on a busy machine do not
-//     count): per-step mean, p99 and max over the run, and over_2x_mean, the steps that took
+//   BM_BrickWall/<settings>/<world>/<threads>/<wall>: a 1,000-brick wall, asleep until a heavy ball
+//     hits it, stepped at 60 Hz for 10 s of simulated time (the strike, the collapse and the
+//     settling of the pile; the same span for every row). settings 0 = Bullet's defaults, 1 = the
+//     tuned settings the game ships; world 0 = scene tree (PhysicsWorld), 1 = bare Bullet; threads
+//     for the narrow phase (the stepping thread's included); wall 0: times are the stepping
+//     thread's CPU time, so that other processes on a busy machine do not count (one thread only),
+//     1: wall-clock times (the thread scaling rows; they swing with the machine's load).
+//     Counters (ms): per-step mean, p99 and max over the run, and over_2x_mean, the steps that took
 //     more than twice the mean; collapse_mean_ms over the steps from the
-//     strike to the end of the motion (95% of bricks slower than 0.3 m/s, motion_end_s); realtime_x,
+//     strike to the end of the motion (95% of bricks slower than 0.3 m/s, motion_end_s), with its
+//     p99 and max (collapse_p99_ms, collapse_max_ms); first_second_mean_ms over the 60 steps from
+//     the strike on (the same physical moment in every row, whatever the settings); realtime_x,
 //     simulated time over CPU time; asleep at the end; sleep_after_motion_s, from the end of the
 //     motion until 95% of the bodies sleep (-1: not within the run).
 //   BM_Slice*: one cut of a 12-triangle box, of a smooth 1,000-triangle sphere and of the
@@ -34,9 +38,11 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kSteps = 10 * 60;
 
+bool g_wallClock = false;
+
 double ThreadMilliseconds() {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(g_wallClock ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -85,6 +91,16 @@ void Report(benchmark::State& state, const Outcome& out) {
   state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   state.counters["max_ms"] = sorted.back();
   state.counters["collapse_mean_ms"] = out.strikeStep >= 0 ? collapse / std::max(1, collapseEnd - out.strikeStep) : 0.0;
+  if (out.strikeStep >= 0) {
+    std::vector<double> phase(out.stepMs.begin() + out.strikeStep, out.stepMs.begin() + std::max(out.strikeStep + 1, collapseEnd));
+    std::sort(phase.begin(), phase.end());
+    state.counters["collapse_p99_ms"] = phase[std::min(phase.size() - 1, phase.size() * 99 / 100)];
+    state.counters["collapse_max_ms"] = phase.back();
+    const int firstEnd = std::min(kSteps, out.strikeStep + 60);
+    double first = 0;
+    for (int i = out.strikeStep; i < firstEnd; ++i) first += out.stepMs[static_cast<size_t>(i)];
+    state.counters["first_second_mean_ms"] = first / std::max(1, firstEnd - out.strikeStep);
+  }
   const double mean = total / static_cast<double>(sorted.size());
   state.counters["over_2x_mean"] = static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [&](double ms) { return ms > 2.0 * mean; }));
   state.counters["realtime_x"] = kSteps * kStep * 1000.0 / total;
@@ -97,7 +113,9 @@ void Report(benchmark::State& state, const Outcome& out) {
 }
 
 void BM_BrickWall(benchmark::State& state) {
-  const engine::PhysicsSettings settings = state.range(0) == 0 ? engine::PhysicsSettings::BulletDefaults() : engine::PhysicsSettings{};
+  engine::PhysicsSettings settings = state.range(0) == 0 ? engine::PhysicsSettings::BulletDefaults() : engine::PhysicsSettings{};
+  settings.workerThreads = static_cast<int>(state.range(2));
+  g_wallClock = state.range(3) == 1;
   const bool bare = state.range(1) == 1;
   const auto bodies = engine::BrickWall({});
   for (auto _ : state) {
@@ -130,11 +148,16 @@ void BM_BrickWall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BrickWall)
-    ->ArgNames({"tuned", "bare"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"tuned", "bare", "threads", "wall"})
+    ->Args({0, 0, 1, 0})
+    ->Args({1, 0, 1, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({1, 1, 1, 0})
+    ->Args({0, 0, 1, 1})
+    ->Args({1, 0, 1, 1})
+    ->Args({1, 0, 2, 1})
+    ->Args({1, 0, 4, 1})
+    ->Args({1, 0, 8, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

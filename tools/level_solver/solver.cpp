@@ -74,6 +74,11 @@ LabOutcome PlayOne(LevelLab& lab, const LevelDescription& level, const std::vect
   LabOptions options;
   options.seed = seed;
   options.maxSeconds = maxSeconds;
+  // Plays already run side by side in worker processes: one physics thread each (the result is
+  // the same for any count).
+  engine::PhysicsSettings physics;
+  physics.workerThreads = 1;
+  options.physics = physics;
   return lab.Play(level, bombs, options);
 }
 

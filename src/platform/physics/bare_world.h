@@ -22,6 +22,8 @@
 namespace engine {
 
 class Node;
+class PhysicsWorld;
+class Rigidbody;
 class Scene;
 
 struct BareBody {
@@ -59,6 +61,12 @@ std::vector<BareBody> BrickWall(const BrickWallDesc& desc);
 class BareWorld {
  public:
   BareWorld(const PhysicsSettings& settings, const std::vector<BareBody>& bodies);
+  // A bare copy of a live world's complete state, after its pending changes are built: every
+  // object in the world's order (bodies, static colliders, triggers) with its shape, place,
+  // linear and angular velocities, forces to apply, activation and frozen state, filters and
+  // material, each body's rest record, and the world's settings. The copy owns its shapes and
+  // outlives the world.
+  explicit BareWorld(PhysicsWorld& world);
   ~BareWorld();
   BareWorld(const BareWorld&) = delete;
   BareWorld& operator=(const BareWorld&) = delete;
@@ -69,6 +77,10 @@ class BareWorld {
   size_t sleepingBodyCount() const;  // dynamic bodies asleep
   float maxSpeed() const;            // of the dynamic bodies
   std::vector<float> DynamicSpeeds() const;  // in list order
+  std::vector<bool> DynamicAsleep() const;   // in list order
+  // For a copy of a live world: the engine's body behind each dynamic body, in list order (the
+  // pointers are only valid while those bodies live).
+  const std::vector<Rigidbody*>& sourceBodies() const;
   glm::vec3 position(size_t body) const;
   glm::quat rotation(size_t body) const;
   // FNV-1a over the bits of every body's position and rotation.

@@ -5,12 +5,15 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/worker_pool.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -129,12 +132,56 @@ struct RestBody {
 void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestState>& states, btDispatcher& dispatcher,
                          const PhysicsSettings& settings, float seconds);
 
+// Bullet's dispatcher with the narrow phase spread over worker threads (contact_dispatcher.cpp),
+// and its manifolds in a fixed order after every pass: those with contact points first, by the
+// broadphase ids of their two objects. So the solver, the islands and the contact reports see the
+// same contacts in the same order however many threads ran the pass and whatever order the
+// broadphase found the pairs in (which depends on the world's history). Until a manifold is made
+// or released, getNumManifolds() counts only those with contact points.
+class ContactDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit ContactDispatcher(btCollisionConfiguration* configuration);
+  ~ContactDispatcher() override;
+  // Threads running the narrow phase, the caller's included (0: the machine's cores, up to 8).
+  void SetWorkerThreads(int threads);
+  int workerThreads() const { return m_pool.threadCount(); }
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info, btDispatcher* dispatcher) override;
+  int getNumManifolds() const override;
+  btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+
+ private:
+  struct Slot {
+    bool empty;
+    uint64_t key;
+    int index;
+    bool operator<(const Slot& other) const { return std::tie(empty, key, index) < std::tie(other.empty, other.key, other.index); }
+  };
+  void Arrange();
+
+  WorkerPool m_pool;
+  int m_touching = -1;  // manifolds with contact points at the front; -1: count them all
+  std::vector<btBroadphasePair*> m_parallel;
+  btManifoldArray m_scratch;
+  std::vector<Slot> m_order;
+  std::vector<btPersistentManifold*> m_arranged;
+};
+
 // Bullet's world, which thaws frozen bodies that something moving is about to hit before the
 // step's islands are made and solved (so the hit body takes the blow as a dynamic body; the
 // rest of the freezing policy runs after the step, in SleepSettledIslands).
+//
+// Its islands join the bodies that touch (manifolds with contact points, in the dispatcher's
+// order) rather than those whose broadphase bounds overlap: the bounds are padded and kept or
+// dropped lazily, so which pairs exist depends on the world's history, and islands made from them
+// would too.
 class SimulationWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  SimulationWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration);
+  // For copies of a world: the dynamic bodies in the order they are integrated.
+  btAlignedObjectArray<btRigidBody*>& integratedBodies() { return m_nonStaticRigidBodies; }
   // The dynamic bodies as listed for the last SleepSettledIslands; null: nothing is frozen.
   const std::vector<RestBody>* restBodies = nullptr;
 

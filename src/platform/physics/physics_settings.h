@@ -37,6 +37,9 @@ struct PhysicsSettings {
   // collapse's course then differs from Bullet's own detector's, and authored levels are tuned
   // with that one.
   bool reuseBoxContacts = false;
+  // Threads for the narrow phase, the stepping thread's included (0: the machine's cores, up to
+  // 8). Results are the same to the bit for every count.
+  int workerThreads = 0;
   // Contacts closer than this are reported to contact handlers (and count as touching).
   float contactOffset = 0.01f;
   // Rounding of convex mesh colliders (the hull is shrunk by it first, so sizes stay true).

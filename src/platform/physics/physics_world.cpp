@@ -78,6 +78,7 @@ void ApplySolverSettings(btDiscreteDynamicsWorld& world, const PhysicsSettings& 
   if (settings.warmStarting) mode |= SOLVER_USE_WARMSTARTING;
   if (settings.frictionDirectionCaching) mode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
   info.m_solverMode = mode;
+  if (auto* contacts = dynamic_cast<ContactDispatcher*>(world.getDispatcher())) contacts->SetWorkerThreads(settings.workerThreads);
   // Only moving objects need their bounds refreshed each step; moved static ones are refreshed
   // where they are moved.
   world.setForceUpdateAllAabbs(false);
@@ -715,6 +716,24 @@ void PhysicsWorld::Impl::WriteBack() {
   }
 }
 
+void PhysicsWorld::Impl::CollectRestBodies(std::vector<RestBody>& outBodies, std::vector<RestState>& outStates,
+                                            std::vector<uint64_t>& outIds) const {
+  // Keep each body's rest state while the list of bodies changes.
+  outBodies.clear();
+  outStates.clear();
+  outIds.clear();
+  size_t cursor = 0;
+  for (Rigidbody* body : bodies) {
+    auto& link = *body->m_link;
+    if (!link.body || !link.inWorld || body->isKinematic()) continue;
+    while (cursor < restIds.size() && restIds[cursor] < link.id) ++cursor;
+    outBodies.push_back({link.body.get(), body->mass(), link.localInertia});
+    outStates.push_back(cursor < restIds.size() && restIds[cursor] == link.id ? restStates[cursor] : RestState{});
+    outIds.push_back(link.id);
+  }
+  // Registration order is id order, so the merge above stays linear.
+}
+
 void PhysicsWorld::Impl::Step(float seconds) {
   Sync();
   if (!(seconds > 0.0f)) return;
@@ -725,20 +744,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
   gDeactivationTime = owner.m_settings.sleepTime;
   world.stepSimulation(seconds, 0, seconds);
   if (owner.m_settings.settledIslandSleep || owner.m_settings.freezeRestedBodies) {
-    // Keep each body's rest state while the list of bodies changes.
-    nextRestBodies.clear();
-    nextRestStates.clear();
-    nextRestIds.clear();
-    size_t cursor = 0;
-    for (Rigidbody* body : bodies) {
-      auto& link = *body->m_link;
-      if (!link.body || !link.inWorld || body->isKinematic()) continue;
-      while (cursor < restIds.size() && restIds[cursor] < link.id) ++cursor;
-      nextRestBodies.push_back({link.body.get(), body->mass(), link.localInertia});
-      nextRestStates.push_back(cursor < restIds.size() && restIds[cursor] == link.id ? restStates[cursor] : RestState{});
-      nextRestIds.push_back(link.id);
-    }
-    // Registration order is id order, so the merge above stays linear.
+    CollectRestBodies(nextRestBodies, nextRestStates, nextRestIds);
     SleepSettledIslands(nextRestBodies, nextRestStates, dispatcher, owner.m_settings, seconds);
     restBodies.swap(nextRestBodies);
     restStates.swap(nextRestStates);

@@ -28,6 +28,7 @@
 
 namespace engine {
 
+class BareWorld;
 class Collider;
 class Rigidbody;
 class Runtime;
@@ -86,6 +87,7 @@ class PhysicsWorld final : public FrameStage {
   struct Impl;
 
  private:
+  friend class BareWorld;  // copies a live world's state
   friend class Collider;
   friend class Rigidbody;
 

@@ -1,6 +1,8 @@
 // Settled-island sleeping and freezing of rested bodies (see PhysicsSettings).
 #include "platform/physics/physics_internal.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,6 +111,48 @@ bool StayedPut(const btRigidBody& body, const RestState& state) {
 }
 
 }  // namespace
+
+namespace {
+
+// Islands from touching bodies (see SimulationWorld): Bullet's own tagging and union-find, with the
+// unions taken over the manifolds that have contact points instead of the broadphase pairs.
+class ContactIslands final : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    int index = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* object = objects[i];
+      if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(btScalar(1.));
+    }
+    initUnionFind(index);
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+      const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+      if (manifold.getNumContacts() == 0) continue;
+      const btCollisionObject* a = manifold.getBody0();
+      const btCollisionObject* b = manifold.getBody1();
+      if (a->mergesSimulationIslands() && b->mergesSimulationIslands()) getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+    }
+  }
+};
+
+}  // namespace
+
+SimulationWorld::SimulationWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                                 btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+  // Bullet made its own manager in place; ours takes its slot, made and freed the same way.
+  if (m_ownsIslandManager) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+  }
+  void* memory = btAlignedAlloc(sizeof(ContactIslands), 16);
+  m_islandManager = new (memory) ContactIslands();
+  m_ownsIslandManager = true;
+}
 
 void SimulationWorld::calculateSimulationIslands() {
   if (restBodies) {

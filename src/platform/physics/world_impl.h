@@ -33,7 +33,7 @@ struct PhysicsWorld::Impl {
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration configuration{physics_detail::CollisionPools()};
-  btCollisionDispatcher dispatcher{&configuration};
+  physics_detail::ContactDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   physics_detail::ContactSolver solver;
   physics_detail::SimulationWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -86,6 +86,10 @@ struct PhysicsWorld::Impl {
   int MaskOf(int layer) const;
   void ReaddAll();
 
+  // The dynamic bodies in the world now, in registration order, with the rest records they carry
+  // (fresh ones for bodies that were not dynamic at the last step).
+  void CollectRestBodies(std::vector<physics_detail::RestBody>& outBodies, std::vector<physics_detail::RestState>& outStates,
+                         std::vector<uint64_t>& outIds) const;
   void WriteBack();
   void ReportContacts();
   bool HasHandlers(Collider& collider);

@@ -56,3 +56,37 @@ TEST(BareWorld, AHullRestsWhereTheSceneWorldRestsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a live world taken mid-collapse plays on exactly as the world does: the same
+// transforms to the bit, and the same bodies asleep at the end.
+TEST(BareWorld, ACopyOfALiveWorldPlaysTheSameCollapse) {
+  engine::BrickWallDesc desc;
+  desc.columns = 10;
+  desc.rows = 6;
+  desc.ballMass = 60.0f;
+  desc.ballSpeed = 12.0f;
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Wall");
+  engine::PhysicsWorld world(runtime);
+  const auto nodes = engine::BuildBodies(scene, engine::BrickWall(desc));
+  for (int i = 0; i < 40; ++i) runtime.RunFrame(1.0f / 60.0f);  // the ball is in the wall
+  engine::BareWorld copy(world);
+  std::vector<engine::Rigidbody*> bodies = copy.sourceBodies();
+  ASSERT_EQ(bodies.size(), nodes.size() - 1);
+  for (int i = 0; i < 300; ++i) {
+    runtime.RunFrame(1.0f / 60.0f);
+    copy.Step(1.0f / 60.0f);
+    size_t first = bodies.size();
+    for (size_t b = 0; b < bodies.size() && first == bodies.size(); ++b) {
+      if (bodies[b]->worldCenterOfMass() != copy.position(b)) first = b;
+    }
+    ASSERT_EQ(first, bodies.size()) << "body " << first << " parts at step " << i << ": " << bodies[first]->worldCenterOfMass().x << "," << bodies[first]->worldCenterOfMass().y << "," << bodies[first]->worldCenterOfMass().z << " against " << copy.position(first).x << "," << copy.position(first).y << "," << copy.position(first).z;
+  }
+  std::vector<bool> asleep;
+  for (engine::Rigidbody* body : bodies) asleep.push_back(body->IsSleeping());
+  EXPECT_EQ(copy.DynamicAsleep(), asleep);
+}
+
+}  // namespace

@@ -20,18 +20,22 @@ engine::BrickWallDesc SmallWall() {
   return desc;
 }
 
-uint64_t SimulateSceneWall() {
+uint64_t SimulateSceneWall(int threads = 0) {
   engine::Runtime runtime;
   engine::Scene& scene = runtime.LoadEmptyScene("Wall");
-  engine::PhysicsWorld world(runtime);
+  engine::PhysicsSettings settings;
+  settings.workerThreads = threads;
+  engine::PhysicsWorld world(runtime, settings);
   const auto nodes = engine::BuildBodies(scene, engine::BrickWall(SmallWall()));
   for (int i = 0; i < kSteps; ++i) runtime.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(world.stepCount(), static_cast<uint64_t>(kSteps));
   return engine::HashTransforms(nodes);
 }
 
-uint64_t SimulateBareWall() {
-  engine::BareWorld world(engine::PhysicsSettings{}, engine::BrickWall(SmallWall()));
+uint64_t SimulateBareWall(int threads = 0) {
+  engine::PhysicsSettings settings;
+  settings.workerThreads = threads;
+  engine::BareWorld world(settings, engine::BrickWall(SmallWall()));
   for (int i = 0; i < kSteps; ++i) world.Step(1.0f / 60.0f);
   return world.TransformHash();
 }
@@ -40,15 +44,27 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0x7086bcb7cd0af7dfull;
+  constexpr uint64_t kExpected = 0x6f0872639993bba4ull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
 TEST(Determinism, TheBareWorldRepeatsBitForBit) {
   const uint64_t first = SimulateBareWall();
   EXPECT_EQ(first, SimulateBareWall());
-  constexpr uint64_t kExpected = 0x499ffe19e572ab00ull;
+  constexpr uint64_t kExpected = 0x51be8050e4be8271ull;
   EXPECT_EQ(first, kExpected) << "bare wall hash is 0x" << std::hex << first;
+}
+
+// The narrow phase runs on worker threads; how many must not show in the result. (The stored
+// hashes above are of the machine's own count.)
+TEST(Determinism, TheThreadCountDoesNotChangeTheResult) {
+  const uint64_t scene = SimulateSceneWall(1);
+  const uint64_t bare = SimulateBareWall(1);
+  for (int threads : {2, 3, 4, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(SimulateSceneWall(threads), scene);
+    EXPECT_EQ(SimulateBareWall(threads), bare);
+  }
 }
 
 }  // namespace
