@@ -28,7 +28,14 @@ int ContactDispatcher::getNumManifolds() const { return m_touching >= 0 ? m_touc
 
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* a, const btCollisionObject* b) {
   m_touching = -1;
-  return btCollisionDispatcher::getNewManifold(a, b);
+  btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(a, b);
+  // The order key, kept where Bullet's pipeline never looks (only its serialiser copies these).
+  // (Queries test objects that are not in the broadphase.)
+  const int idA = a->getBroadphaseHandle() ? a->getBroadphaseHandle()->m_uniqueId : -1;
+  const int idB = b->getBroadphaseHandle() ? b->getBroadphaseHandle()->m_uniqueId : -1;
+  manifold->m_companionIdA = std::min(idA, idB);
+  manifold->m_companionIdB = std::max(idA, idB);
+  return manifold;
 }
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
@@ -58,9 +65,7 @@ void Process(btBroadphasePair& pair, const btDispatcherInfo& info) {
 }
 
 uint64_t PairKey(const btPersistentManifold& manifold) {
-  const auto idA = static_cast<uint32_t>(manifold.getBody0()->getBroadphaseHandle()->m_uniqueId);
-  const auto idB = static_cast<uint32_t>(manifold.getBody1()->getBroadphaseHandle()->m_uniqueId);
-  return idA < idB ? (uint64_t{idA} << 32) | idB : (uint64_t{idB} << 32) | idA;
+  return (uint64_t{static_cast<uint32_t>(manifold.m_companionIdA)} << 32) | static_cast<uint32_t>(manifold.m_companionIdB);
 }
 
 }  // namespace

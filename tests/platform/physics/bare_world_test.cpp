@@ -60,7 +60,9 @@ TEST(BareWorld, AHullRestsWhereTheSceneWorldRestsIt) {
 namespace {
 
 // A copy of a live world taken mid-collapse plays on exactly as the world does: the same
-// transforms to the bit, and the same bodies asleep at the end.
+// transforms to the bit, and the same bodies asleep at the end. The scene has what a naive copy
+// would lose: bricks asleep and frozen, spinning bodies, a trigger with a listener, and a body on a
+// layer that passes through the bricks.
 TEST(BareWorld, ACopyOfALiveWorldPlaysTheSameCollapse) {
   engine::BrickWallDesc desc;
   desc.columns = 10;
@@ -71,22 +73,38 @@ TEST(BareWorld, ACopyOfALiveWorldPlaysTheSameCollapse) {
   engine::Scene& scene = runtime.LoadEmptyScene("Wall");
   engine::PhysicsWorld world(runtime);
   const auto nodes = engine::BuildBodies(scene, engine::BrickWall(desc));
+  engine::Node* zone = scene.CreateNode("Zone");
+  zone->SetPosition({0.0f, 0.5f, 1.0f});
+  zone->AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 1.0f, 1.0f))->SetIsTrigger(true);
+  zone->AddComponent<physicstest::ContactRecorder>();
+  constexpr int kGhostLayer = 9;
+  world.SetLayerCollision(0, kGhostLayer, false);
+  world.SetLayerCollision(kGhostLayer, kGhostLayer, false);
+  engine::Node* ghost = scene.CreateNode("Ghost");
+  ghost->SetLayer(kGhostLayer);
+  ghost->SetPosition({0.2f, 4.0f, 0.0f});
+  ghost->AddComponent<engine::Rigidbody>()->SetAngularVelocity({0.0f, 0.0f, 6.0f});
+  ghost->AddComponent<engine::BoxCollider>(glm::vec3(0.4f));
   for (int i = 0; i < 40; ++i) runtime.RunFrame(1.0f / 60.0f);  // the ball is in the wall
   engine::BareWorld copy(world);
-  std::vector<engine::Rigidbody*> bodies = copy.sourceBodies();
-  ASSERT_EQ(bodies.size(), nodes.size() - 1);
+  const std::vector<engine::Rigidbody*> bodies = copy.sourceBodies();
+  ASSERT_EQ(bodies.size(), nodes.size());  // the bricks, the ball and the ghost
   for (int i = 0; i < 300; ++i) {
     runtime.RunFrame(1.0f / 60.0f);
     copy.Step(1.0f / 60.0f);
-    size_t first = bodies.size();
-    for (size_t b = 0; b < bodies.size() && first == bodies.size(); ++b) {
-      if (bodies[b]->worldCenterOfMass() != copy.position(b)) first = b;
+    size_t parted = bodies.size();
+    for (size_t b = 0; b < bodies.size() && parted == bodies.size(); ++b) {
+      // (Positions to the bit: any difference in a turn shows in them within a step or two.)
+      if (bodies[b]->worldCenterOfMass() != copy.position(b)) parted = b;
     }
-    ASSERT_EQ(first, bodies.size()) << "body " << first << " parts at step " << i << ": " << bodies[first]->worldCenterOfMass().x << "," << bodies[first]->worldCenterOfMass().y << "," << bodies[first]->worldCenterOfMass().z << " against " << copy.position(first).x << "," << copy.position(first).y << "," << copy.position(first).z;
+    ASSERT_EQ(parted, bodies.size()) << "body " << parted << " (" << bodies[parted]->node().name() << ") parts at step " << i;
   }
   std::vector<bool> asleep;
   for (engine::Rigidbody* body : bodies) asleep.push_back(body->IsSleeping());
   EXPECT_EQ(copy.DynamicAsleep(), asleep);
+  // The collapse happened and mostly settled; the ghost fell through everything.
+  EXPECT_GT(copy.sleepingBodyCount(), bodies.size() / 2);
+  EXPECT_LT(ghost->position().y, -10.0f);
 }
 
 }  // namespace
