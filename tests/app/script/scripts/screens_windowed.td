@@ -1,0 +1,19 @@
+# The screens in a real window, with a screenshot of each: the menu, the HUD with the bombs
+# placed, the end of the level, and the menu again with the reward in the currency bar.
+wait-for MainPanel
+wait 3
+screenshot menu.png
+tap startBtn
+wait-for GamePanel
+place-bombs
+wait 1
+screenshot hud.png
+tap boomButton
+wait 6
+expect-text LEVEL COMPLETE!
+screenshot level_end.png
+tap endBtn
+wait-for MainPanel
+wait 2
+expect-currency Coin > 500
+screenshot menu_again.png
