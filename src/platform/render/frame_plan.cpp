@@ -2,6 +2,7 @@
 
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/text/glyph_atlas.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/text_label.h"
 #include "platform/scene/node.h"
@@ -317,11 +318,9 @@ void FrameBuilder::EmitLabels(FramePlan& plan, ViewPlan& view) {
   const FontAtlas* atlas = FontAtlas::Default();
   if (!atlas) return;
   const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
-  DrawCommand draw;
-  draw.kind = DrawKind::Labels;
-  draw.blend = BlendMode::Alpha;
-  draw.firstInstance = static_cast<uint32_t>(plan.glyphInstances.size());
-  const float spreadU = atlas->spread() / static_cast<float>(atlas->width());
+  // One draw per glyph atlas page in use (nearly always one: the label glyphs are few and made
+  // early).
+  m_placedGlyphs.clear();
   for (const TextLabel* label : labels) {
     const Node& node = label->node();
     if (label->text.empty() || !(view.camera->cullingMask & (1u << node.layer()))) continue;
@@ -333,14 +332,30 @@ void FrameBuilder::EmitLabels(FramePlan& plan, ViewPlan& view) {
     if (!frustum.Intersects({origin, glm::vec3(width + size)})) continue;
     const float outline = label->outlineColor.a > 0.0f ? label->outlineWidth : 0.0f;
     for (const GlyphQuad& quad : label->Glyphs(*atlas)) {
+      const text::AtlasPage* page = atlas->Page(quad.page);
+      if (!page) continue;
+      const float spreadU = atlas->spread() / static_cast<float>(page->width);
       const glm::vec2 extent = quad.max - quad.min;
-      plan.glyphInstances.push_back({glm::vec4(origin + right * quad.min.x + up * quad.min.y, 1.0f),
-                                     glm::vec4(right * extent.x, 0.0f), glm::vec4(up * extent.y, 0.0f), quad.uv, label->color,
-                                     label->outlineColor, glm::vec4(outline, spreadU, 0, 0)});
+      m_placedGlyphs.push_back({quad.page,
+                                {glm::vec4(origin + right * quad.min.x + up * quad.min.y, 1.0f), glm::vec4(right * extent.x, 0.0f),
+                                 glm::vec4(up * extent.y, 0.0f), quad.uv, label->color, label->outlineColor,
+                                 glm::vec4(outline, spreadU, 0, 0)}});
     }
   }
-  draw.instanceCount = static_cast<uint32_t>(plan.glyphInstances.size()) - draw.firstInstance;
-  if (draw.instanceCount > 0) view.draws.push_back(draw);
+  std::stable_sort(m_placedGlyphs.begin(), m_placedGlyphs.end(),
+                   [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.page < b.page; });
+  for (size_t i = 0; i < m_placedGlyphs.size();) {
+    DrawCommand draw;
+    draw.kind = DrawKind::Labels;
+    draw.blend = BlendMode::Alpha;
+    draw.atlasPage = m_placedGlyphs[i].page;
+    draw.firstInstance = static_cast<uint32_t>(plan.glyphInstances.size());
+    for (; i < m_placedGlyphs.size() && m_placedGlyphs[i].page == draw.atlasPage; ++i) {
+      plan.glyphInstances.push_back(m_placedGlyphs[i].instance);
+    }
+    draw.instanceCount = static_cast<uint32_t>(plan.glyphInstances.size()) - draw.firstInstance;
+    view.draws.push_back(draw);
+  }
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ struct DrawCommand {
   const Material* material = nullptr;  // Mesh: the batch's material (its shared properties)
   bool receiveShadows = true;
   ParticleSprite sprite = ParticleSprite::SoftCircle;
+  int atlasPage = 0;  // Labels: the glyph atlas page the glyphs are drawn from
   BlendMode blend = BlendMode::Opaque;
   // Range in the plan's instance array of its kind (mesh, particle or glyph instances).
   uint32_t firstInstance = 0;
@@ -168,7 +169,13 @@ class FrameBuilder {
   std::vector<OpaqueItem> m_opaque;
   std::vector<ShadowItem> m_shadow;
   std::vector<TransparentItem> m_transparent;
+  struct PlacedGlyph {
+    int page;
+    GlyphInstance instance;
+  };
+
   std::vector<std::pair<float, uint32_t>> m_particleOrder;
+  std::vector<PlacedGlyph> m_placedGlyphs;
   size_t m_viewsUsed = 0;
 };
 

@@ -5,8 +5,9 @@
 namespace engine {
 
 const std::vector<GlyphQuad>& TextLabel::Glyphs(const FontAtlas& atlas) const {
-  if (!m_laidOut || m_laidOutText != text || m_laidOutAlignment != alignment) {
+  if (!m_laidOut || m_laidOutText != text || m_laidOutAlignment != alignment || m_laidOutGeneration != atlas.generation()) {
     m_glyphs = atlas.Layout(text, alignment);
+    m_laidOutGeneration = atlas.generation();
     m_laidOutText = text;
     m_laidOutAlignment = alignment;
     m_laidOut = true;

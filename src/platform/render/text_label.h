@@ -25,7 +25,8 @@ class TextLabel : public ComponentBase<TextLabel> {
   Color outlineColor{0.0f, 0.0f, 0.0f, 0.55f};
   float outlineWidth = 0.25f;  // 0..1 of the distance-field spread; 0: no outline
 
-  // Glyph quads of the current text, in label units (cached until the text or alignment changes).
+  // Glyph quads of the current text, in label units (cached until the text, the alignment or the
+  // glyph atlas's generation changes).
   const std::vector<GlyphQuad>& Glyphs(const FontAtlas& atlas) const;
 
  protected:
@@ -36,6 +37,7 @@ class TextLabel : public ComponentBase<TextLabel> {
   mutable std::string m_laidOutText;
   mutable TextAlignment m_laidOutAlignment = TextAlignment::Center;
   mutable bool m_laidOut = false;
+  mutable uint64_t m_laidOutGeneration = 0;
   mutable std::vector<GlyphQuad> m_glyphs;
 };
 

@@ -6,8 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_MODULE_H
 #include FT_STROKER_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +24,10 @@ FT_Library Library() {
       log::Error("Text: FreeType could not be initialised");
       return static_cast<FT_Library>(nullptr);
     }
+    // Only distance-field renders read it; a FreeType without them refuses and glyphs fall back
+    // to coverage.
+    FT_Int spread = kDistanceFieldSpread;
+    FT_Property_Set(created, "sdf", "spread", &spread);
     return created;
   }();
   return library;
@@ -165,13 +171,60 @@ float Font::Kerning(char32_t left, char32_t right) const {
 
 bool Font::HasGlyph(char32_t code) const { return FT_Get_Char_Index(m_face->face, code) != 0; }
 
-bool Font::Rasterize(char32_t code, int pixelSize, int strokePixels, GlyphBitmap& out) const {
+bool Font::SetPixelSize(int pixelSize) const {
+  if (m_currentPixelSize == pixelSize) return true;
+  if (FT_Set_Pixel_Sizes(m_face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+  m_currentPixelSize = pixelSize;
+  return true;
+}
+
+PixelMetrics Font::MetricsAt(int pixelSize) const {
+  PixelMetrics metrics;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  if (!SetPixelSize(pixelSize)) return metrics;
   FT_Face face = m_face->face;
-  if (pixelSize < 1) pixelSize = 1;
-  if (pixelSize > 512) pixelSize = 512;
-  if (m_currentPixelSize != pixelSize) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    m_currentPixelSize = pixelSize;
+  metrics.lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
+  if (FT_Load_Char(face, 'H', FT_LOAD_DEFAULT) == 0) metrics.capHeight = static_cast<float>(face->glyph->metrics.height) / 64.0f;
+  return metrics;
+}
+
+namespace {
+
+void CopyRows(const FT_Bitmap& bitmap, GlyphBitmap& out) {
+  out.width = static_cast<int>(bitmap.width);
+  out.height = static_cast<int>(bitmap.rows);
+  out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+  for (int row = 0; row < out.height; ++row) {
+    const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      std::memcpy(&out.coverage[static_cast<size_t>(row) * out.width], source, static_cast<size_t>(out.width));
+    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+      for (int x = 0; x < out.width; ++x) {
+        out.coverage[static_cast<size_t>(row) * out.width + x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool Font::Rasterize(char32_t code, int pixelSize, int strokePixels, GlyphBitmap& out, GlyphRaster raster) const {
+  FT_Face face = m_face->face;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  if (!SetPixelSize(pixelSize)) return false;
+  out = GlyphBitmap{};
+  if (raster == GlyphRaster::DistanceField) {
+    if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    out.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    // An empty outline (a space) has nothing to render, only its advance.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0) return true;
+    out.distanceField = FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0;
+    if (!out.distanceField && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    CopyRows(slot->bitmap, out);
+    return true;
   }
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0) return false;
@@ -191,22 +244,10 @@ bool Font::Rasterize(char32_t code, int pixelSize, int strokePixels, GlyphBitmap
     return false;
   }
   auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-  const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-  out.width = static_cast<int>(bitmap.width);
-  out.height = static_cast<int>(bitmap.rows);
   out.left = bitmapGlyph->left;
   out.top = bitmapGlyph->top;
-  out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
-  for (int row = 0; row < out.height; ++row) {
-    const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      std::memcpy(&out.coverage[static_cast<size_t>(row) * out.width], source, static_cast<size_t>(out.width));
-    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-      for (int x = 0; x < out.width; ++x) {
-        out.coverage[static_cast<size_t>(row) * out.width + x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-      }
-    }
-  }
+  out.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+  CopyRows(bitmapGlyph->bitmap, out);
   FT_Done_Glyph(glyph);
   return true;
 }

@@ -1,5 +1,7 @@
 // A scalable font face (FreeType) found by family through fontconfig, with unhinted metrics for
-// layout and glyph rasterisation at a pixel size (optionally with an outside stroke).
+// layout and glyph rasterisation at a pixel size (optionally with an outside stroke, or as a
+// signed distance field for texts drawn at any size in the 3-D world). The engine's one way of
+// opening fonts: the interface's texts and the in-world labels both go through it.
 //
 // Layout works in em units (multiply by the font size), so a text measures the same at any scale;
 // rasterisation snaps to whole pixels for crisp glyphs. Main thread only.
@@ -13,14 +15,27 @@
 
 namespace engine::text {
 
-// Coverage bitmap of one glyph at one pixel size. `left`/`top` place it relative to the pen
-// position on the baseline (y up).
+// How a glyph is rasterised: coverage (the interface), or a signed distance field with
+// kDistanceFieldSpread pixels of spread (value 128 on the outline, growing inward).
+enum class GlyphRaster { Coverage, DistanceField };
+inline constexpr int kDistanceFieldSpread = 6;
+
+// Bitmap of one glyph at one pixel size. `left`/`top` place it relative to the pen position on
+// the baseline (y up).
 struct GlyphBitmap {
   int width = 0;
   int height = 0;
   int left = 0;
   int top = 0;
+  float advance = 0.0f;  // pen advance at this pixel size, hinted, in pixels
+  bool distanceField = false;  // false for coverage (also when distance fields are unavailable)
   std::vector<uint8_t> coverage;  // width * height, rows top to bottom
+};
+
+// Line metrics at one pixel size, hinted, in pixels.
+struct PixelMetrics {
+  float lineHeight = 0.0f;
+  float capHeight = 0.0f;  // height of 'H'
 };
 
 class Font {
@@ -49,7 +64,10 @@ class Font {
 
   // Renders a glyph at `pixelSize`; with `strokePixels` > 0 the glyph grown by that radius (for
   // outlines drawn under the fill). False when the glyph cannot be rendered.
-  bool Rasterize(char32_t code, int pixelSize, int strokePixels, GlyphBitmap& out) const;
+  // A distance field ignores the stroke (its outline is drawn by the shader).
+  bool Rasterize(char32_t code, int pixelSize, int strokePixels, GlyphBitmap& out,
+                 GlyphRaster raster = GlyphRaster::Coverage) const;
+  PixelMetrics MetricsAt(int pixelSize) const;
 
  private:
   Font() = default;
@@ -65,6 +83,7 @@ class Font {
   mutable std::unordered_map<char32_t, float> m_advances;
   mutable std::unordered_map<uint64_t, float> m_kerning;
   mutable int m_currentPixelSize = 0;
+  bool SetPixelSize(int pixelSize) const;
 };
 
 // UTF-8 to code points; invalid bytes become U+FFFD.

@@ -66,16 +66,21 @@ bool GlyphAtlas::Place(int width, int height, int& page, int& x, int& y) {
   return PlaceOnPage(page, width, height, x, y);
 }
 
-const AtlasGlyph& GlyphAtlas::Get(const Font& font, char32_t code, int pixelSize, int strokePixels) {
+const AtlasGlyph& GlyphAtlas::Get(const Font& font, char32_t code, int pixelSize, int strokePixels, GlyphRaster raster) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  strokePixels = std::clamp(strokePixels, 0, 63);
+  strokePixels = raster == GlyphRaster::DistanceField ? 0 : std::clamp(strokePixels, 0, 63);
   const uint64_t key = (static_cast<uint64_t>(font.id() & 0xFFF) << 52) | (static_cast<uint64_t>(pixelSize) << 42) |
-                       (static_cast<uint64_t>(strokePixels) << 36) | static_cast<uint64_t>(code & 0xFFFFFFFFu);
+                       (static_cast<uint64_t>(strokePixels) << 36) |
+                       (raster == GlyphRaster::DistanceField ? uint64_t{1} << 32 : 0) |
+                       static_cast<uint64_t>(code & 0xFFFFFFFFu);
   if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
 
   AtlasGlyph glyph;
   GlyphBitmap bitmap;
-  if (font.Rasterize(code, pixelSize, strokePixels, bitmap) && bitmap.width > 0 && bitmap.height > 0) {
+  const bool rendered = font.Rasterize(code, pixelSize, strokePixels, bitmap, raster);
+  glyph.advance = bitmap.advance;
+  glyph.distanceField = bitmap.distanceField;
+  if (rendered && bitmap.width > 0 && bitmap.height > 0) {
     int page = -1, x = 0, y = 0;
     const int paddedWidth = bitmap.width + 2 * kPadding;
     const int paddedHeight = bitmap.height + 2 * kPadding;

@@ -1,10 +1,13 @@
-// Cache of rasterised glyphs packed into RGBA pages (white, alpha = coverage), keyed by font,
-// code point, pixel size and stroke radius. Pages are plain pixel buffers with a version number
-// that grows on every change; the canvas uploads them as textures.
+// The one cache of rasterised glyphs: packed into RGBA pages (white, alpha = coverage, or the
+// distance value for distance-field glyphs), keyed by font, code point, pixel size, stroke radius
+// and raster. Pages are plain pixel buffers with a version number that grows on every change; the
+// canvas and the 3-D renderer's labels upload them as textures.
 //
 // When every page is full the atlas is cleared and its `generation` grows: holders of glyph
 // entries must then look them up again. Main thread only.
 #pragma once
+
+#include "platform/text/font.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +15,6 @@
 #include <vector>
 
 namespace engine::text {
-
-class Font;
 
 struct AtlasPage {
   int width = 0;
@@ -27,6 +28,8 @@ struct AtlasGlyph {
   int x = 0, y = 0;  // top-left texel in the page
   int width = 0, height = 0;
   int left = 0, top = 0;  // bitmap offset from the pen on the baseline, in pixels (y up)
+  float advance = 0.0f;    // pen advance at the pixel size, hinted, in pixels
+  bool distanceField = false;
 };
 
 class GlyphAtlas {
@@ -36,7 +39,8 @@ class GlyphAtlas {
   // The process-wide atlas the interface texts share.
   static GlyphAtlas& Shared();
 
-  const AtlasGlyph& Get(const Font& font, char32_t code, int pixelSize, int strokePixels = 0);
+  const AtlasGlyph& Get(const Font& font, char32_t code, int pixelSize, int strokePixels = 0,
+                        GlyphRaster raster = GlyphRaster::Coverage);
 
   const std::vector<std::unique_ptr<AtlasPage>>& pages() const { return m_pages; }
   uint64_t generation() const { return m_generation; }

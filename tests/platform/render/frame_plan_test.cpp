@@ -4,6 +4,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/text_label.h"
 #include "platform/render/font_atlas.h"
+#include "platform/text/glyph_atlas.h"
 #include "platform/scene/scene.h"
 
 #include <set>
@@ -229,6 +230,10 @@ TEST_F(RenderTest, AllLabelsAreOneDraw) {
   EXPECT_EQ(plan.stats.labelDrawCalls, 1);
   EXPECT_EQ(plan.stats.glyphs, 5);
   label->text = "100m";
+  EXPECT_EQ(Frame().stats.glyphs, 7);
+  // The glyph atlas is shared with the interface, which may clear it when full: labels lay
+  // themselves out again.
+  engine::text::GlyphAtlas::Shared().Clear();
   EXPECT_EQ(Frame().stats.glyphs, 7);
   // Labels face the camera: glyph quads span the camera's right and up.
   const auto& glyph = Frame().glyphInstances[0];

@@ -1,6 +1,8 @@
 #include "platform/render/font_atlas.h"
 #include "platform/mesh/primitives.h"
 #include "platform/render/mesh.h"
+#include "platform/text/font.h"
+#include "platform/text/glyph_atlas.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,39 @@ TEST(FontAtlasTest, LabelTextIsCentredAndOrdered) {
   EXPECT_EQ(atlas->Layout("\x7f", engine::TextAlignment::Left).size(), 1u);
   const auto left2 = atlas->Layout("12", engine::TextAlignment::Left);
   EXPECT_GE(left2.front().min.x, -0.05f);
+}
+
+// Labels take their glyphs from the one glyph atlas of the interface (as distance fields, beside
+// the interface's coverage glyphs of the same face) and see it being cleared.
+TEST(FontAtlasTest, LabelGlyphsLiveInTheSharedGlyphAtlas) {
+  const engine::FontAtlas* atlas = engine::FontAtlas::Default();
+  if (!atlas) GTEST_SKIP() << "no label font on this machine";
+  engine::text::GlyphAtlas& shared = engine::text::GlyphAtlas::Shared();
+  const auto quads = atlas->Layout("12m", engine::TextAlignment::Center);
+  ASSERT_EQ(quads.size(), 3u);
+  ASSERT_LT(quads[0].page, static_cast<int>(shared.pages().size()));
+  EXPECT_EQ(atlas->Page(quads[0].page), shared.pages()[static_cast<size_t>(quads[0].page)].get());
+  EXPECT_TRUE(atlas->isDistanceField());
+  EXPECT_EQ(atlas->spread(), static_cast<float>(engine::text::kDistanceFieldSpread));
+
+  const auto font = engine::text::Font::Default(true);
+  ASSERT_TRUE(font);
+  const auto& label = shared.Get(*font, '1', engine::FontAtlas::kPixelHeight, 0, engine::text::GlyphRaster::DistanceField);
+  const auto& interface = shared.Get(*font, '1', engine::FontAtlas::kPixelHeight);
+  EXPECT_TRUE(label.distanceField);
+  EXPECT_FALSE(interface.distanceField);
+  EXPECT_TRUE(label.x != interface.x || label.y != interface.y || label.page != interface.page);
+  // The field reaches past the outline by the spread on every side.
+  EXPECT_GT(label.width, interface.width);
+
+  const uint64_t generation = atlas->generation();
+  shared.Clear();
+  EXPECT_NE(atlas->generation(), generation);
+  EXPECT_EQ(atlas->Page(quads[0].page), nullptr);
+  const auto again = atlas->Layout("12m", engine::TextAlignment::Center);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_NE(atlas->Page(again[0].page), nullptr);
+  EXPECT_NEAR(again[2].max.x - again[0].min.x, quads[2].max.x - quads[0].min.x, 1e-5f);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/particle_sprites.h"
+#include "platform/text/glyph_atlas.h"
 #include "platform/render/render_backend.h"
 
 #include <epoxy/gl.h>
@@ -85,7 +86,9 @@ class GlRenderBackend final : public RenderBackend {
     if (m_particleVao) glDeleteVertexArrays(1, &m_particleVao);
     if (m_glyphVao) glDeleteVertexArrays(1, &m_glyphVao);
     if (m_spriteTexture) glDeleteTextures(1, &m_spriteTexture);
-    if (m_atlasTexture) glDeleteTextures(1, &m_atlasTexture);
+    for (auto& [index, texture] : m_atlasPages) {
+      if (texture.handle) glDeleteTextures(1, &texture.handle);
+    }
     FreeShadowMap();
   }
 
@@ -459,27 +462,42 @@ class GlRenderBackend final : public RenderBackend {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(draw.instanceCount));
   }
 
-  void DrawLabels(const DrawCommand& draw, const ViewPlan& view) {
-    const FontAtlas* atlas = FontAtlas::Default();
-    if (!atlas) return;
-    if (!m_atlasTexture) {
-      glGenTextures(1, &m_atlasTexture);
-      glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels().data());
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glGenerateMipmap(GL_TEXTURE_2D);
+  // The GPU copy of a glyph atlas page, refreshed when the page changes (new glyphs) or the
+  // atlas was cleared (a new generation restarts the page versions).
+  GLuint AtlasPageTexture(const FontAtlas& atlas, int index) {
+    const text::AtlasPage* page = atlas.Page(index);
+    if (!page) return 0;
+    AtlasTexture& texture = m_atlasPages[index];
+    if (!texture.handle) {
+      glGenTextures(1, &texture.handle);
+      glBindTexture(GL_TEXTURE_2D, texture.handle);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    glBindTexture(GL_TEXTURE_2D, texture.handle);
+    if (texture.version != page->version || texture.generation != atlas.generation()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page->width, page->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, page->rgba.data());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glGenerateMipmap(GL_TEXTURE_2D);
+      texture.version = page->version;
+      texture.generation = atlas.generation();
+    }
+    return texture.handle;
+  }
+
+  void DrawLabels(const DrawCommand& draw, const ViewPlan& view) {
+    const FontAtlas* atlas = FontAtlas::Default();
+    if (!atlas) return;
+    glActiveTexture(GL_TEXTURE2);
+    const GLuint pageTexture = AtlasPageTexture(*atlas, draw.atlasPage);
+    glActiveTexture(GL_TEXTURE0);
+    if (!pageTexture) return;
     glUseProgram(m_glyphs.id());
     m_glyphs.Set("uViewProjection", view.viewProjection);
     m_glyphs.Set("uAtlas", 2);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_atlasTexture);
-    glActiveTexture(GL_TEXTURE0);
     SetBlend(BlendMode::Alpha);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(m_glyphVao);
@@ -497,7 +515,13 @@ class GlRenderBackend final : public RenderBackend {
   std::unordered_map<uint64_t, GpuMesh> m_meshes;
   StreamBuffer m_meshStream, m_particleStream, m_glyphStream;
   GLuint m_emptyVao = 0, m_particleVao = 0, m_glyphVao = 0;
-  GLuint m_spriteTexture = 0, m_atlasTexture = 0;
+  struct AtlasTexture {
+    GLuint handle = 0;
+    uint64_t version = 0;
+    uint64_t generation = 0;
+  };
+  GLuint m_spriteTexture = 0;
+  std::unordered_map<int, AtlasTexture> m_atlasPages;
   float m_spriteCount = 1.0f;
   GLuint m_shadowFbo = 0, m_shadowTexture = 0;
   int m_shadowResolution = 0;

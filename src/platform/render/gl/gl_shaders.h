@@ -253,7 +253,7 @@ in float vOutlineWidth;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  float d = texture(uAtlas, vUv).r;
+  float d = texture(uAtlas, vUv).a;  // glyph atlas pages: white, the distance in alpha
   float w = max(fwidth(d) * 0.7, 1e-3);
   float fill = smoothstep(0.5 - w, 0.5 + w, d);
   float edge = 0.5 - vOutlineWidth * 0.45;
