@@ -183,6 +183,9 @@ BareWorld::BareWorld(const PhysicsSettings& settings, const std::vector<BareBody
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     }
     if (dynamic) body->setLinearVelocity(ToBt(item.velocity));
+    if (dynamic && settings.frictionAnchors) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_HAS_FRICTION_ANCHOR);
+    }
     m_impl->world.addRigidBody(body.get());
     if (dynamic && item.asleep) body->setActivationState(ISLAND_SLEEPING);
     m_impl->shapes.push_back(std::move(shape));

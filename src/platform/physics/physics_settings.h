@@ -32,6 +32,10 @@ struct PhysicsSettings {
   // linear sleep threshold at the contact, when a kinematic body touching it moves, when a body it
   // touches leaves the world, and when the program wakes or pushes it.
   bool freezeRestedBodies = true;
+  // Contact points of dynamic bodies hold on to where they touched (friction anchors): friction
+  // pulls a point that slid back to its place, so a resting stack that stays awake does not creep
+  // (without them a small wall kept awake walks apart by tens of centimetres in ten minutes).
+  bool frictionAnchors = true;
   // Box-box pairs that rest against each other carry their contact points along instead of
   // clipping the boxes afresh every step (about a seventh off a standing wall's step). Off: a
   // collapse's course then differs from Bullet's own detector's, and authored levels are tuned
@@ -49,7 +53,7 @@ struct PhysicsSettings {
   // "No distance limit" for queries means this far.
   float maxQueryDistance = 5000.0f;
 
-  // Bullet's own defaults (10 iterations, no friction caching, 0.8 m/s and 1 rad/s for 2 s).
+  // Bullet's own defaults (10 iterations, no friction caching or anchors, 0.8 m/s and 1 rad/s for 2 s).
   static PhysicsSettings BulletDefaults() {
     PhysicsSettings s;
     s.solverIterations = 10;
@@ -60,6 +64,7 @@ struct PhysicsSettings {
     s.collisionMargin = 0.04f;
     s.settledIslandSleep = false;
     s.freezeRestedBodies = false;
+    s.frictionAnchors = false;
     return s;
   }
 };

@@ -465,8 +465,10 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& body) {
   auto& link = *body.m_link;
   if (!link.body) return;
   btRigidBody& rb = *link.body;
-  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_HAS_FRICTION_ANCHOR);
   if (body.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (owner.m_settings.frictionAnchors && !body.isKinematic()) flags |= btCollisionObject::CF_HAS_FRICTION_ANCHOR;
   rb.setCollisionFlags(flags);
   rb.setUserIndex2(kObjectHasBody);  // not frozen any more: the mass is set again below
   // Kinematic bodies are driven through their motion state; dynamic ones need none (Bullet would

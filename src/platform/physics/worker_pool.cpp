@@ -40,7 +40,8 @@ void WorkerPool::Drain() {
 
 void WorkerPool::Run(size_t count, size_t chunk, const std::function<void(size_t)>& job) {
   if (count == 0) return;
-  if (m_workers.empty() || count <= chunk) {
+  // Waking the workers costs more than a few chunks of work.
+  if (m_workers.empty() || count < 4 * chunk) {
     for (size_t i = 0; i < count; ++i) job(i);
     return;
   }

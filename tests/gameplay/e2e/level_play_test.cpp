@@ -160,7 +160,7 @@ uint64_t CollapseOfShowcase(uint64_t seed) {
 TEST(LevelCollapse, IsTheSameEveryRun) {
   // Expected value of this build of the physics and the level; when a deliberate change moves
   // it, replace it by the printed one.
-  constexpr uint64_t kExpected = 0x1b6a281976251c56ull;
+  constexpr uint64_t kExpected = 0x82afc0a3e0048ee4ull;
   Feedback::Reset();
   GameplayHooks::Reset();
   const uint64_t first = CollapseOfShowcase(2024);

@@ -44,14 +44,14 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0x6f0872639993bba4ull;
+  constexpr uint64_t kExpected = 0x15ed18ddd23a2b59ull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
 TEST(Determinism, TheBareWorldRepeatsBitForBit) {
   const uint64_t first = SimulateBareWall();
   EXPECT_EQ(first, SimulateBareWall());
-  constexpr uint64_t kExpected = 0x51be8050e4be8271ull;
+  constexpr uint64_t kExpected = 0x8108b38358679478ull;
   EXPECT_EQ(first, kExpected) << "bare wall hash is 0x" << std::hex << first;
 }
 
