@@ -21,6 +21,7 @@ std::string CommandLineUsage() {
          "  --headless           run without a window, a GPU or a sound card\n"
          "  --frames N           run N frames, then quit\n"
          "  --screenshot FILE    save frame N (--frames) or the first drawn frame as a PNG, then quit\n"
+         "  --window WxH         the window's size (540x960 by default; 1920x1080 is landscape)\n"
          "  --data-dir DIR       keep saves, preferences and logs in DIR\n"
          "  --demo render        show the rendering test scene\n"
          "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
@@ -57,6 +58,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!text) return fail(arg + " needs a number");
       if (!ParseCount(*text, count)) return fail(arg + ": '" + *text + "' is not a whole number of 0 or more");
       (arg == "--frames" ? options.frames : options.autoplay) = count;
+    } else if (arg == "--window") {
+      const std::string* text = value("WxH");
+      int width = 0, height = 0;
+      const size_t x = text ? text->find('x') : std::string::npos;
+      if (!text || x == std::string::npos || !ParseCount(text->substr(0, x), width) ||
+          !ParseCount(text->substr(x + 1), height) || width < 160 || height < 160 || width > 8192 || height > 8192) {
+        return fail("--window: '" + (text ? *text : std::string()) + "' is not a size WIDTHxHEIGHT from 160 to 8192");
+      }
+      options.window = std::pair{width, height};
     } else if (arg == "--screenshot" || arg == "--data-dir" || arg == "--demo" || arg == "--script") {
       const std::string* text = value("value");
       if (!text || text->empty()) return fail(arg + " needs a value");
@@ -74,6 +84,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (options.autoplay && !options.headless) return fail("--autoplay needs --headless");
   if (options.screenshot && options.headless) return fail("--screenshot needs a window (drop --headless)");
   if (options.script && (options.autoplay || options.demo)) return fail("--script plays the game: not with --autoplay or --demo");
+  if (options.window && options.headless) return fail("--window needs a window (drop --headless)");
   if (options.script && options.screenshot) return fail("--script takes its pictures with screenshot steps: drop --screenshot");
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tolvek {
@@ -15,6 +16,7 @@ struct CommandLine {
   std::optional<std::string> demo;    // "render"
   std::optional<int> autoplay;        // play this many levels headless
   std::optional<std::string> script;  // play this UI test script (app/script/script.h), then quit
+  std::optional<std::pair<int, int>> window;  // the window's size in window units ("1920x1080")
   bool help = false;
   // `tumbledown save ...`: the arguments after "save".
   std::optional<std::vector<std::string>> saveTool;

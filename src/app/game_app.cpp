@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <tuple>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -112,6 +113,7 @@ int RunHeadless(const CommandLine& options, const LoadedConfiguration& loaded, s
 
 int RunWindowed(const CommandLine& options, const LoadedConfiguration& loaded, std::vector<ScriptStep>* script) {
   engine::WindowSettings settings;
+  if (options.window) std::tie(settings.width, settings.height) = *options.window;
   if (options.screenshot) {
     settings.screenshotPath = *options.screenshot;
     settings.screenshotFrame = options.frames.value_or(1);

@@ -18,6 +18,10 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   EXPECT_EQ(script.options.script, "menu.td");
   EXPECT_TRUE(script.options.headless);
 
+  auto landscape = Tolvek::ParseCommandLine({"--window", "1920x1080", "--screenshot", "wide.png"});
+  ASSERT_TRUE(landscape.error.empty()) << landscape.error;
+  EXPECT_EQ(landscape.options.window, (std::pair{1920, 1080}));
+
   auto save = Tolvek::ParseCommandLine({"save", "check", "f.sav"});
   ASSERT_TRUE(save.options.saveTool);
   EXPECT_EQ(*save.options.saveTool, (std::vector<std::string>{"check", "f.sav"}));
@@ -39,6 +43,10 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--script"}, "--script needs a value"},
+      {{"--window", "1920"}, "--window: '1920' is not a size"},
+      {{"--window", "10x10"}, "--window: '10x10' is not a size"},
+      {{"--window"}, "--window: '' is not a size"},
+      {{"--headless", "--window", "540x960"}, "--window needs a window"},
       {{"--script", "a.td", "--headless", "--autoplay", "2"}, "--script plays the game: not with --autoplay"},
       {{"--script", "a.td", "--screenshot", "a.png"}, "--script takes its pictures with screenshot steps"},
   };

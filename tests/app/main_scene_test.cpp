@@ -119,6 +119,10 @@ TEST_F(MainSceneTest, StartOpensTheHudAndAWonLevelIsCollectedAndSavedBeforeTheMe
   EXPECT_FALSE(won) << "the next level was built under the fade";
   EXPECT_EQ(game().gameState(), GameState::InMenu);
   EXPECT_GT(SavedOnDisk().currencyDictionary["Coin"], 0u) << "the collect reached the save file";
+
+  StartLevel();
+  EXPECT_FALSE(hud().endCardShown()) << "the next attempt starts without the last one's end card";
+  EXPECT_TRUE(hud().m_homeBtn->isInteractable());
 }
 
 TEST_F(MainSceneTest, ALostLevelRetriesThroughTheMenuWithoutPaying) {

@@ -92,6 +92,9 @@ void GamePanel::OnEnable() {
   m_currencySubscription += LevelCurrencyEvents::onCurrencyArrived.Subscribe([this](uint64_t) { OnCurrencyArrived(); });
   ReflectionHelper::CallReflectionFunctions(Hooks(), *this, onEnableFunctions);
   PlaceHeightLine();
+  // Every attempt starts without the previous one's end card, with home in reach.
+  if (engine::Node* card = m_endCard.get()) card->SetActive(false);
+  if (auto* home = m_homeBtn.get()) home->SetIsInteractable(true);
   // A new attempt's line shows until its outcome is decided.
   if (auto* animator = m_heightLineAnimator.get()) animator->SetBool("Show", true);
   if (auto* hand = m_tutoHand.get()) hand->SetActive(false);

@@ -203,12 +203,13 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   Node* lineHolder = CreateStretchedNode(*node, "HeightLineHolder");
   Node* line = CreateUiNode(*lineHolder, "HeightLine", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 70.0f});
   auto* lineGroup = line->AddComponent<CanvasGroup>();
+  // The tag sits at the left end: the level's own height labels stand at the right.
   Node* stroke = CreateUiNode(*line, "Stroke", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {-220.0f, 10.0f});
-  stroke->GetComponent<RectTransform>()->SetOffsetMin({0.0f, -5.0f});
-  stroke->GetComponent<RectTransform>()->SetOffsetMax({-200.0f, 5.0f});
+  stroke->GetComponent<RectTransform>()->SetOffsetMin({200.0f, -5.0f});
+  stroke->GetComponent<RectTransform>()->SetOffsetMax({0.0f, 5.0f});
   Image* strokeImage = AddImage(*stroke, glm::vec4(1.0f, 0.0f, 0.0f, 0.85f), 5.0f);
   strokeImage->raycastTarget = false;
-  Node* tag = CreateUiNode(*line, "Tag", {1.0f, 0.5f}, {1.0f, 0.5f}, {-110.0f, 0.0f}, {190.0f, 64.0f});
+  Node* tag = CreateUiNode(*line, "Tag", {0.0f, 0.5f}, {0.0f, 0.5f}, {110.0f, 0.0f}, {190.0f, 64.0f});
   Image* tagImage = AddImage(*tag, glm::vec4(1.0f, 0.0f, 0.0f, 0.95f), 32.0f);
   tagImage->raycastTarget = false;
   Node* tagText = CreateStretchedNode(*tag, "Label");
