@@ -208,26 +208,26 @@ AudioClipLoad AudioClip::ParseWav(std::span<const uint8_t> bytes, std::string_vi
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!memory) return Fail(sourceName, SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(memory, 1, &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV_RW(memory, 1, &wav, &buffer, &length)) {
     return Fail(sourceName, fmt::format("not a readable WAV file: {}", SDL_GetError()));
   }
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(buffer, &SDL_FreeWAV);
-  if (spec.channels != 1 && spec.channels != 2) {
-    return Fail(sourceName, fmt::format("unsupported channel count {} (expected mono or stereo)", spec.channels));
+  if (wav.channels != 1 && wav.channels != 2) {
+    return Fail(sourceName, fmt::format("unsupported channel count {} (expected mono or stereo)", wav.channels));
   }
   std::vector<float> samples;
   std::string error;
-  if (!ConvertWithSdl(spec.format, spec.channels, spec.freq, spec.freq, buffer, length, samples, error)) {
+  if (!ConvertWithSdl(wav.format, wav.channels, wav.freq, wav.freq, buffer, length, samples, error)) {
     return Fail(sourceName, fmt::format("samples cannot be converted: {}", error));
   }
   const auto bad = std::find_if(samples.begin(), samples.end(), [](float s) { return !std::isfinite(s); });
   if (bad != samples.end()) {
     return Fail(sourceName, fmt::format("sample {} is not a finite number", bad - samples.begin()));
   }
-  return AudioClipLoad{FromSamples(StemOf(sourceName), spec.channels, spec.freq, std::move(samples)), {}};
+  return AudioClipLoad{FromSamples(StemOf(sourceName), wav.channels, wav.freq, std::move(samples)), {}};
 }
 
 AudioClipLoad AudioClip::ParseVorbis(std::vector<uint8_t> bytes, std::string_view sourceName) {

@@ -13,6 +13,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/tween_manager.h"
 #include "services/ads/a_ads_agent.h"
+#include "support/feedback_recorder.h"
 #include "support/log_lines.h"
 #include "support/temp_folder.h"
 
@@ -63,23 +64,10 @@ class ScriptedAdsAgent final : public AdsManagement::AAdsAgent {
   void ShowRewardedVideoInternal(const std::string& placementId) override { shown.push_back("RV:" + placementId); }
 };
 
-struct Recorded {
-  std::vector<std::string> sounds;   // "sound:<name>", "ui:<key>", "click"
-  std::vector<std::string> haptics;  // "global:<type>", "direct:<type>"
-  int pauses = 0;
-  int resumes = 0;
-};
+using Recorded = testsupport::FeedbackRecord;
+using testsupport::CoinCatalogue;
 
 using testsupport::LogLines;
-
-inline GameAssets CoinCatalogue() {
-  GameAssets assets;
-  auto coin = std::make_shared<CurrencyAsset>();
-  coin->name = "Coin";
-  coin->soundToPlay.name = "CoinGain";
-  assets.mainCurrencyAssetList.push_back(coin);
-  return assets;
-}
 
 class BootedApp {
  public:
@@ -136,20 +124,7 @@ class BootedApp {
   bool booted = false;
 
  private:
-  void ConnectRecorders() {
-    Feedback& feedback = Feedback::Get();
-    feedback.playSound = [this](const SoundInfo& sound, float, float) { recorded.sounds.push_back("sound:" + sound.name); };
-    feedback.playNamedSound = [this](const std::string& key) { recorded.sounds.push_back("ui:" + key); };
-    feedback.playClickSound = [this] { recorded.sounds.push_back("click"); };
-    feedback.pauseAllSounds = [this] { ++recorded.pauses; };
-    feedback.playAllSounds = [this] { ++recorded.resumes; };
-    feedback.playGlobalHaptic = [this](HapticType type, bool instant) {
-      recorded.haptics.push_back(std::string(instant ? "instant:" : "global:") + std::to_string(static_cast<int>(type)));
-    };
-    feedback.playHapticDirect = [this](HapticType type) {
-      recorded.haptics.push_back("direct:" + std::to_string(static_cast<int>(type)));
-    };
-  }
+  void ConnectRecorders() { testsupport::RecordFeedbackInto(recorded); }
 
   testsupport::TempFolder m_folder;
   const engine::NetworkReachability* m_previousReachability = nullptr;

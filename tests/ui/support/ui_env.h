@@ -14,6 +14,7 @@
 #include "platform/scene/headless_driver.h"
 #include "platform/tween/tween_manager.h"
 #include "ui/framework/ui_services.h"
+#include "support/feedback_recorder.h"
 #include "support/log_lines.h"
 #include "support/temp_folder.h"
 
@@ -29,21 +30,13 @@ using namespace Tolvek;
 
 using testsupport::LogLines;
 
-struct Recorded {
-  std::vector<std::string> sounds;   // "sound:<name>", "named:<name>", "click"
-  std::vector<std::string> haptics;  // "global:<type>", "instant:<type>", "direct:<type>"
-  std::vector<std::string> ads;      // "I:<placement>", "RV:<placement>"
+// Feedback asked for, and what the interface asked of the application.
+struct Recorded : testsupport::FeedbackRecord {
+  std::vector<std::string> ads;  // "I:<placement>", "RV:<placement>"
   int saves = 0;
 };
 
-inline GameAssets CoinCatalogue() {
-  GameAssets assets;
-  auto coin = std::make_shared<CurrencyAsset>();
-  coin->name = "Coin";
-  coin->soundToPlay.name = "CoinGain";
-  assets.mainCurrencyAssetList.push_back(coin);
-  return assets;
-}
+using testsupport::CoinCatalogue;
 
 class UIEnv {
  public:
@@ -132,18 +125,7 @@ class UIEnv {
   Recorded recorded;
 
  private:
-  void ConnectRecorders() {
-    Feedback& feedback = Feedback::Get();
-    feedback.playSound = [this](const SoundInfo& sound, float, float) { recorded.sounds.push_back("sound:" + sound.name); };
-    feedback.playNamedSound = [this](const std::string& name) { recorded.sounds.push_back("named:" + name); };
-    feedback.playClickSound = [this] { recorded.sounds.push_back("click"); };
-    feedback.playGlobalHaptic = [this](HapticType type, bool instant) {
-      recorded.haptics.push_back(std::string(instant ? "instant:" : "global:") + std::to_string(static_cast<int>(type)));
-    };
-    feedback.playHapticDirect = [this](HapticType type) {
-      recorded.haptics.push_back("direct:" + std::to_string(static_cast<int>(type)));
-    };
-  }
+  void ConnectRecorders() { testsupport::RecordFeedbackInto(recorded); }
 
   engine::InputStage m_input;
   engine::Scene* scene_ = nullptr;
