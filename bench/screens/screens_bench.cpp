@@ -4,10 +4,15 @@
 //     (target under 1 ms of CPU time on one core).
 //   BM_HudFrame: one frame of the game HUD over level_15 before the blast (target under 2 ms).
 //   BM_MenuGameMenuCycle: menu -> start -> the stored bombs -> boom -> the collapse and the win ->
-//     collect -> the faded return to the menu with the next level built; counter longest_ms is
-//     the longest frame of the cycle (target: none over 8 ms), frames the number of frames; the
-//     label names the phase of the longest frame (start, boom: the blast and the collapse, end
-//     card, return: the fade and the next level's build).
+//     collect -> the faded return to the menu with the next level built (target: no frame over
+//     8 ms). Counters: longest_ms, the longest frame of the cycles by the wall clock;
+//     median_longest_ms, the median of each cycle's longest (a machine loaded by other processes
+//     takes the core away now and then: one such frame moves longest_ms, not the median);
+//     longest_cpu_ms, the most CPU time one frame used (a frame that waits for the disk is long by
+//     the clock only); frames, the frames of one cycle. The label names the phase of the longest
+//     and of the most CPU-hungry frame: start, blast (the bombs going off one by one), physics
+//     on, collapse, level end (the outcome and its save), end card, return (the collect and the
+//     fade), level build.
 #include "app/autoplay/solution_player.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
@@ -29,6 +34,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -115,27 +122,60 @@ void BM_HudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// CPU time of this thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 void BM_MenuGameMenuCycle(benchmark::State& state) {
   BootedGame game;
   if (!game.ready) {
     state.SkipWithError("the game did not reach its menu");
     return;
   }
-  double longestMs = 0.0;
+  // Each frame is named after the phase it falls in, or after what it did when it did one of
+  // the heavy steps: "physics on" (the building switched on a third of a second after the last
+  // blast), "level end" (the outcome, its save asked for), "level build" (the frames from the old
+  // level's removal to the new one's onLevelLoaded).
+  double longestMs = 0.0, longestCpuMs = 0.0, cycleLongestMs = 0.0;
+  std::vector<double> cycleLongest;
+  const char* longestPhase = "";
+  const char* longestCpuPhase = "";
   int frames = 0;
   const char* phase = "start";
-  const char* longestPhase = "";
-  bool won = false;
-  engine::Subscription ending = GameManager::onLevelEnd.Subscribe([&](bool isWin) { won = isWin; });
+  bool won = false, levelEnded = false, physicsOn = false;
+  engine::Subscription ending = GameManager::onLevelEnd.Subscribe([&](bool isWin) {
+    won = isWin;
+    levelEnded = true;
+  });
+  engine::Subscription exploded = BombManager::onBombExploded.Subscribe([&] { physicsOn = true; });
   auto frame = [&] {
+    levelEnded = physicsOn = false;
+    const bool loadedBefore = GameManager::levelLoaded;
+    const double cpuBefore = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     game.driver->RunFrame();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (took.count() > longestMs) longestPhase = phase;
+    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    const char* label = phase;
+    if (physicsOn) {
+      label = "physics on";
+      phase = "collapse";
+    }
+    if (levelEnded) label = "level end";
+    if (!loadedBefore || !GameManager::levelLoaded) label = "level build";
+    if (took.count() > longestMs) longestPhase = label;
+    if (cpuMs > longestCpuMs) longestCpuPhase = label;
     longestMs = std::max(longestMs, took.count());
+    longestCpuMs = std::max(longestCpuMs, cpuMs);
+    cycleLongestMs = std::max(cycleLongestMs, took.count());
     ++frames;
   };
   for (auto _ : state) {
+    phase = "start";
+    cycleLongestMs = 0.0;
     game.Start();
     for (int i = 0; i < 120 && !game.HudShown(); ++i) frame();
     Level* level = GameManager::instance()->level();
@@ -148,7 +188,11 @@ void BM_MenuGameMenuCycle(benchmark::State& state) {
     MainSceneUIManager* ui = game.ui();
     GamePanel* hud = ui->GetPanel<GamePanel>();
     for (int i = 0; i < 60; ++i) frame();
-    phase = "boom";
+    if (hud->endCardShown()) {
+      state.SkipWithError("the HUD shows the last attempt's end card before the blast");
+      return;
+    }
+    phase = "blast";
     hud->m_boomButton->InvokeOnClick();
     for (int i = 0; i < 60 * 30 && !hud->endCardShown(); ++i) frame();
     phase = "end card";
@@ -156,11 +200,15 @@ void BM_MenuGameMenuCycle(benchmark::State& state) {
     phase = "return";
     hud->m_endButton->InvokeOnClick();
     for (int i = 0; i < 60 * 10 && !(game.MenuShown() && GameManager::levelLoaded); ++i) frame();
+    cycleLongest.push_back(cycleLongestMs);
   }
+  std::sort(cycleLongest.begin(), cycleLongest.end());
   state.counters["longest_ms"] = longestMs;
-  state.counters["frames"] = frames;
+  state.counters["median_longest_ms"] = cycleLongest.empty() ? 0.0 : cycleLongest[cycleLongest.size() / 2];
+  state.counters["longest_cpu_ms"] = longestCpuMs;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<size_t>(cycleLongest.size(), 1));
   state.counters["won"] = won ? 1 : 0;
-  state.SetLabel(std::string("longest in: ") + longestPhase);
+  state.SetLabel(std::string("longest in: ") + longestPhase + "; most CPU in: " + longestCpuPhase);
 }
 BENCHMARK(BM_MenuGameMenuCycle)->Iterations(1)->Unit(benchmark::kMillisecond);
 

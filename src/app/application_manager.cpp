@@ -252,13 +252,13 @@ void ApplicationManager::OnApplicationQuit() {
 void ApplicationManager::Update() {
   if (s_timeBeforeSave <= 0.0f) return;
   s_timeBeforeSave -= engine::Time::Get().unscaledDeltaTime;
-  if (s_timeBeforeSave <= 0.0f) SaveNow();
+  if (s_timeBeforeSave <= 0.0f) m_gameDatas.SaveDatasInBackground();
 }
 
 void ApplicationManager::LateUpdate() {
   if (!s_saveRequested) return;
   s_saveRequested = false;
-  SaveNow();
+  m_gameDatas.SaveDatasInBackground();
 }
 
 void ApplicationManager::OnDestroy() {

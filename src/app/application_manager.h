@@ -77,7 +77,9 @@ class ApplicationManager : public engine::Component {
   // --- operations
   static void SaveGameDatas();
   // Writes the player data at the end of this frame when it changed: a level's end, a collect, a
-  // purchase or an unlock reach the save file at once, however many ask in one frame.
+  // purchase or an unlock reach the save file at once, however many ask in one frame. These saves
+  // and the deferred one are written in the background (the frame never waits for the disk);
+  // going to the background, quitting and the manager's destruction write and wait.
   static void RequestSave();
   static void LoadScene(const std::string& name);
   static void LoadScene(SceneId scene);

@@ -3,6 +3,7 @@
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "data/observed_list.h"
+#include "data/save_file.h"
 #include "platform/device/device_clock.h"
 #include "platform/log/log.h"
 
@@ -86,15 +87,40 @@ void GameDatas::Initialize() {
 }
 
 engine::Status GameDatas::SaveDatas() {
-  if (!s_isInitialized || !dirty) return engine::Status::Success();
+  m_saveWriter.Finish();
+  TakeBackgroundSaveFailure();
+  if (!s_isInitialized || !(dirty || m_backgroundSaveFailed)) return engine::Status::Success();
   engine::Status saved = SavedDatas::SaveData(m_savedDatas);
   if (!saved) {
     engine::log::Error("{}", saved.Error());
+    dirty = true;
     return saved;
   }
   m_playerPrefDatas.SaveDatas();
   dirty = false;
+  m_backgroundSaveFailed = false;
   return saved;
+}
+
+void GameDatas::SaveDatasInBackground() {
+  TakeBackgroundSaveFailure();
+  if (!s_isInitialized || !(dirty || m_backgroundSaveFailed)) return;
+  std::filesystem::path file = SavedDatas::path();
+  if (file.empty()) {
+    SaveDatas();  // fails at once, naming the data folder's problem
+    return;
+  }
+  m_saveWriter.Write(std::move(file), EncodeSaveFile(m_savedDatas));
+  m_playerPrefDatas.SaveDatas();
+  dirty = false;
+  m_backgroundSaveFailed = false;
+}
+
+void GameDatas::TakeBackgroundSaveFailure() {
+  const engine::Status failure = m_saveWriter.TakeFailure();
+  if (failure) return;
+  engine::log::Error("{}", failure.Error());
+  m_backgroundSaveFailed = true;
 }
 
 void GameDatas::SetIsStackingVisible(bool value) {

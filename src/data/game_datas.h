@@ -10,6 +10,7 @@
 //   ... configuration and catalogue initialised ...
 //   datas.Initialize();       // wallet currencies, tutorial rule, hooks; raises s_onInitialized
 //   ... later, at every save moment: datas.SaveDatas();  (writes only when dirty)
+//       or, during play: datas.SaveDatasInBackground();  (the frame does not wait for the disk)
 //
 // Every setter stores the value and sets `dirty` (shopBtnVisible and allowRandomPopupSpawn only
 // when the value changes); the live collections returned by the read-only accessors do not set
@@ -19,6 +20,7 @@
 
 #include "data/player_pref_datas.h"
 #include "data/saved_datas.h"
+#include "platform/device/background_file_writer.h"
 #include "platform/device/result.h"
 #include "platform/events/event.h"
 #include "platform/scene/hook_table.h"
@@ -86,9 +88,16 @@ class GameDatas {
   void OnCloudDatasLoaded(const SavedDatas* savedDatas);
   void Initialize();
   void LoadSettings() { dirty = false; }
-  // Writes the main file and hands the preferences to the store, only when initialised and dirty.
-  // A failed write is logged and returned; `dirty` then stays set.
+  // Writes the main file and hands the preferences to the store, only when initialised and dirty
+  // (or when a background save failed). A background save still under way lands first. A failed
+  // write is logged and returned; `dirty` then stays set.
   engine::Status SaveDatas();
+  // The same save without waiting for the disk (the saves asked for during play): the record is
+  // encoded now and written on the writer's thread. A failed write is logged at the next save,
+  // which then writes again even when nothing changed.
+  void SaveDatasInBackground();
+  // Blocks until the background saves asked for so far have landed.
+  void FinishBackgroundSaves() { m_saveWriter.Finish(); }
 
   SavedDatas& savedDatas() { return m_savedDatas; }
   const SavedDatas& savedDatas() const { return m_savedDatas; }
@@ -207,6 +216,11 @@ class GameDatas {
   const GameAssets* m_assets = nullptr;
   std::function<std::uint32_t()> m_utcTime;
   engine::Subscription m_observedListSubscription;
+  // Logs a failed background save and marks the record for writing again.
+  void TakeBackgroundSaveFailure();
+  bool m_backgroundSaveFailed = false;
+  // Last member, so destroyed first: its destruction lands the queued save.
+  engine::BackgroundFileWriter m_saveWriter;
 
   static inline std::function<void()> s_notificationSettingChanged;
 };

@@ -1,6 +1,7 @@
 // Boot order, launch bookkeeping, the deferred save and the application state saves.
 #include "app/application_manager.h"
 
+#include "data/save_file.h"
 #include "data/saved_datas.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/device_clock.h"
@@ -111,7 +112,10 @@ TEST_F(ApplicationManagerTest, SaveRequestsInsideTheWaitCollapseIntoOneSaveOneSe
   EXPECT_EQ(saves, 0);
   for (int i = 0; i < 2; ++i) frame();
   EXPECT_EQ(saves, 1);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / SavedDatas::FILENAME));
+  datas().FinishBackgroundSaves();
+  auto onDisk = ReadSaveFile(folder.path() / SavedDatas::FILENAME);
+  ASSERT_TRUE(onDisk) << onDisk.Error();
+  EXPECT_EQ(onDisk.Value().playerName, "p2") << "the last request's data reached the file";
 }
 
 TEST_F(ApplicationManagerTest, WithPurchasingDisabledTheLoadingSequenceTakesTwoFrames) {

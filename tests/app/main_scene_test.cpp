@@ -92,7 +92,9 @@ class MainSceneTest : public ::testing::Test {
     menu().m_startBtn->InvokeOnClick();
     ASSERT_TRUE(driver->RunUntil([this] { return HudIsCurrentAndClickable() && !menu().node().activeSelf(); }, 120));
   }
+  // The record on disk once the saves written in the background have landed.
   SavedDatas SavedOnDisk() {
+    ApplicationManager::datas().FinishBackgroundSaves();
     auto loaded = ReadSaveFile(engine::DataFolder::PathOf("product.sav"));
     EXPECT_TRUE(loaded.IsOk()) << loaded.Error();
     return loaded ? loaded.Value() : SavedDatas{};

@@ -258,6 +258,54 @@ TEST_F(Saving, AFailedWriteKeepsDirtyAndSkipsThePreferences) {
   EXPECT_TRUE(RecordIn(MainFile()).noAds);
 }
 
+TEST_F(Saving, BackgroundSavesLandInOrderAndASaveThatWaitsComesAfterThem) {
+  m_datas.LoadDatas();
+  m_datas.SetLevelProgression(2);
+  m_datas.SaveDatasInBackground();
+  m_datas.FinishBackgroundSaves();
+  EXPECT_EQ(RecordIn(MainFile()).levelProgression, 0) << "nothing is written before Initialize";
+
+  m_datas.Initialize();
+  for (int level = 3; level <= 5; ++level) {
+    m_datas.SetLevelProgression(level);
+    m_datas.SaveDatasInBackground();
+    EXPECT_FALSE(m_datas.dirty);
+  }
+  m_datas.FinishBackgroundSaves();
+  EXPECT_EQ(RecordIn(MainFile()), m_datas.savedDatas());
+  EXPECT_EQ(RecordIn(MainFile()).levelProgression, 5);
+
+  // A background save still on its way must not land over the newer one written at quit.
+  m_datas.SetLevelProgression(6);
+  m_datas.SaveDatasInBackground();
+  m_datas.SetLevelProgression(7);
+  EXPECT_TRUE(m_datas.SaveDatas());
+  m_datas.FinishBackgroundSaves();
+  EXPECT_EQ(RecordIn(MainFile()).levelProgression, 7);
+}
+
+TEST_F(Saving, AFailedBackgroundSaveIsLoggedAtTheNextSaveWhichWritesAgain) {
+  LoadAndInitialize();
+  // A folder where the main file should be makes the rename fail.
+  std::filesystem::remove(MainFile());
+  std::filesystem::create_directory(MainFile());
+  WriteBytes(MainFile() / "keep", "x");
+
+  LogLines log;
+  m_datas.SetNoAds(true);
+  m_datas.SaveDatasInBackground();
+  m_datas.FinishBackgroundSaves();
+  EXPECT_TRUE(log.Texts(engine::log::Level::Error).empty()) << "failures are logged on the caller's thread";
+
+  std::filesystem::remove_all(MainFile());
+  ASSERT_FALSE(m_datas.dirty);
+  m_datas.SaveDatasInBackground();
+  ASSERT_EQ(log.Texts(engine::log::Level::Error).size(), 1u) << log.All();
+  EXPECT_NE(log.Texts(engine::log::Level::Error)[0].find("product.sav"), std::string::npos);
+  m_datas.FinishBackgroundSaves();
+  EXPECT_TRUE(RecordIn(MainFile()).noAds) << "the save after the failure wrote again, though nothing changed";
+}
+
 TEST_F(Saving, InitializeCompletesTheWalletAndTheTutorialRule) {
   struct Case {
     const char* what;

@@ -583,6 +583,9 @@ void ScriptRunner::RunStage(engine::FramePhase phase, engine::Runtime& runtime, 
         break;
       }
       const ScriptStep& step = m_steps[m_index];
+      // Saves asked for so far land before the next step is announced: a driver that acts on the
+      // printed steps (the kill test) finds them on disk.
+      if (ApplicationManager::singleton()) ApplicationManager::datas().FinishBackgroundSaves();
       if (!step.source.empty()) Print(step.line > 0 ? fmt::format("line {}: {}", step.line, step.source) : step.source);
       m_active = MakeStep(step, m_options);
       m_clock = {};
