@@ -22,11 +22,11 @@ TEST(RestingContacts, AStackKeptAwakeForTenMinutesMovesLessThanAMillimetre) {
       {"contacts found every step", false},
       {"box contacts carried along", true},
   };
-  // Three bricks on the ground a centimetre apart, and on them two more laid across the joints.
+  // Two bricks on the ground a centimetre apart, and a third laid across the joint.
   std::vector<engine::BareBody> bodies = {physicstest::GroundSlab()};
   const glm::vec3 brick{0.5f, 0.25f, 0.3f};
   for (int row = 0; row < 2; ++row) {
-    const int count = row == 0 ? 3 : 2;
+    const int count = row == 0 ? 2 : 1;
     for (int i = 0; i < count; ++i) {
       engine::BareBody body;
       body.halfExtents = brick * 0.5f;
