@@ -167,6 +167,7 @@ class Slicer {
   const glm::vec3& TopoPosition(uint32_t topo) const { return m_welder.positions()[topo]; }
   detail::FlatMap64 m_cutByEdge;           // input edge -> cut slot
   detail::FlatMap64 m_cutByPosition;       // welded edge -> topology id of its cut point
+  size_t m_merges = 0;                     // cut points that landed on a corner already placed
   std::vector<CutVertex> m_cuts;
   SnapGrid m_snap;
   Piece m_upper, m_lower;
@@ -217,8 +218,11 @@ uint32_t Slicer::CutEdge(uint32_t a, uint32_t b) {
     topo = m_snap.Find(point);
     if (topo != kNone) {
       point = TopoPosition(topo);
+      ++m_merges;
     } else {
+      const size_t known = m_welder.size();
       topo = m_welder.Insert(point);
+      if (m_welder.size() == known) ++m_merges;
       m_snap.Add(point, topo);
     }
     m_cutByPosition.Set(weldedKey, topo);
@@ -498,6 +502,7 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
   m_cutByEdge.Reset(64);
   m_cutByPosition.Reset(64);
   m_cuts.clear();
+  m_merges = 0;
   m_snap.Reset(std::max(8.0 * FLT_EPSILON * maxAbs, 1e-30));
   if (onPlane) {
     for (size_t i = 0; i < count; ++i) {
@@ -578,8 +583,12 @@ std::optional<SliceResult> Slicer::Run(const Mesh& mesh, const glm::dvec3& norma
     }
   }
 
-  DropPillows(m_upper);
-  DropPillows(m_lower);
+  // Two cut triangles can only enclose nothing when cut points of different edges became one
+  // corner (see DropPillows); without such a merge every corner stands for its own edge.
+  if (m_merges > 0) {
+    DropPillows(m_upper);
+    DropPillows(m_lower);
+  }
   AddCap(m_upper, true);
   AddCap(m_lower, false);
 
