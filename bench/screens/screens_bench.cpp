@@ -4,8 +4,8 @@
 //     (target under 1 ms of CPU time on one core).
 //   BM_HudFrame: one frame of the game HUD over level_15 before the blast (target under 2 ms).
 //   BM_MenuGameMenuCycle: menu -> start -> the stored bombs -> boom -> the collapse and the win ->
-//     collect -> the faded return to the menu with the next level built (target: no frame over
-//     8 ms). Counters: longest_ms, the longest frame of the cycles by the wall clock;
+//     collect -> the faded return to the menu with the next level built, five times (target: no
+//     frame over 8 ms). Counters: longest_ms, the longest frame of the cycles by the wall clock;
 //     median_longest_ms, the median of each cycle's longest (a machine loaded by other processes
 //     takes the core away now and then: one such frame moves longest_ms, not the median);
 //     longest_cpu_ms, the most CPU time one frame used (a frame that waits for the disk is long by
@@ -210,6 +210,6 @@ void BM_MenuGameMenuCycle(benchmark::State& state) {
   state.counters["won"] = won ? 1 : 0;
   state.SetLabel(std::string("longest in: ") + longestPhase + "; most CPU in: " + longestCpuPhase);
 }
-BENCHMARK(BM_MenuGameMenuCycle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuGameMenuCycle)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

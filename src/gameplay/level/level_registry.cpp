@@ -6,8 +6,28 @@
 #include "gameplay/level/level.h"
 #include "gameplay/level/level_builder.h"
 #include "gameplay/level/level_file.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/text_label.h"
 
 namespace Tolvek {
+
+namespace {
+
+// In-world labels make their glyphs the first time they are drawn, a millisecond or more each:
+// made here, while the level is built under the cover, they cost nothing in play. The labels'
+// texts and every character a height label can come to show.
+void PrepareLabelGlyphs(const engine::Node& root) {
+  const engine::FontAtlas* atlas = engine::FontAtlas::Default();
+  if (!atlas) return;
+  std::string characters = "-0123456789m";
+  root.VisitSubtree([&characters](const engine::Node& node) {
+    for (const auto* label : node.GetComponents<engine::TextLabel>()) characters += label->text;
+    return true;
+  });
+  atlas->MeasureWidth(characters);
+}
+
+}  // namespace
 
 LevelRegistry::LevelRegistry(std::filesystem::path levelsFolder, const GameAssets* assets,
                              const TemplateRegistry* templates)
@@ -40,6 +60,7 @@ engine::Result<const engine::Node*> LevelRegistry::Template(const std::string& n
     const GameAssets& assets = m_assets ? *m_assets : static_cast<const GameAssets&>(GameplayServices::Assets());
     const TemplateRegistry& templates = m_templates ? *m_templates : GameplayServices::Templates();
     entry.templateRoot = BuildLevelTemplate(entry.description, m_shelf, assets, templates);
+    PrepareLabelGlyphs(*entry.templateRoot);
   }
   return engine::Result<const engine::Node*>::Success(entry.templateRoot);
 }

@@ -10,9 +10,13 @@
 #include "gameplay/common/gameplay_layers.h"
 #include "gameplay/flow/main_scene_gameplay.h"
 #include "gameplay/height/height_checker.h"
+#include "gameplay/height/height_plan.h"
 #include "gameplay/level/level_registry.h"
 #include "gameplay/input/input_manager.h"
 #include "platform/camera_rig/camera_brain.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/text_label.h"
+#include "platform/text/glyph_atlas.h"
 #include "platform/scene/scene.h"
 
 #include <cstring>
@@ -155,6 +159,32 @@ uint64_t CollapseOfShowcase(uint64_t seed) {
   driver.runtime().FlushDestroyed();
   GameplayServices::Clear();
   return hash;
+}
+
+// The in-world labels' glyphs are made while the level is built (under the cover): drawing the
+// labels in play, with the heights a collapse can show, makes none.
+TEST(LevelLabels, TheirGlyphsAreMadeWhileTheLevelIsBuilt) {
+  const engine::FontAtlas* atlas = engine::FontAtlas::Default();
+  if (!atlas) GTEST_SKIP() << "no label font on this machine";
+  GameAssets assets;
+  assets.bombPrefab = "Bomb";
+  assets.physicCubePrefab = "PhysicsCube";
+  TemplateRegistry templates;
+  RegisterGameplayTemplates(templates, assets);
+  LevelRegistry levels(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets, &templates);
+  auto built = levels.Template("example_showcase");
+  ASSERT_TRUE(built) << built.Error();
+  const size_t made = engine::text::GlyphAtlas::Shared().glyphCount();
+
+  std::vector<const engine::TextLabel*> labels;
+  built.Value()->VisitSubtree([&labels](const engine::Node& node) {
+    for (const auto* label : node.GetComponents<engine::TextLabel>()) labels.push_back(label);
+    return true;
+  });
+  ASSERT_FALSE(labels.empty()) << "the level has height labels";
+  for (const auto* label : labels) label->Glyphs(*atlas);
+  for (float height = -30.0f; height <= 150.0f; height += 0.5f) atlas->MeasureWidth(HeightPlan::FormatHeight(height));
+  EXPECT_EQ(engine::text::GlyphAtlas::Shared().glyphCount(), made);
 }
 
 TEST(LevelCollapse, IsTheSameEveryRun) {
