@@ -173,6 +173,8 @@ int RunGame(const CommandLine& options) {
   // The autoplay's lines are its output: the log stays in the data folder.
   if (auto status = engine::StartDevice({.dataDir = options.dataDir.value_or(""), .logToConsole = !options.autoplay});
       !status.IsOk()) {
+    // A second game on the same folder would overwrite the first one's progress.
+    if (status.Code() == std::errc::resource_unavailable_try_again) return 3;
     engine::log::Warning("{}", status.Error());
   }
   if (options.autoplay) {

@@ -95,13 +95,6 @@ namespace {
 
 using json = nlohmann::json;
 
-template <class T>
-std::string NameList() {
-  std::string list;
-  for (const auto& [v, name] : EnumNames<T>::values) list += (list.empty() ? "" : ", ") + std::string(name);
-  return list;
-}
-
 class Reader {
  public:
   Reader(std::string fileName, std::filesystem::path contentDirectory)
@@ -169,10 +162,12 @@ class Reader {
 
   void ReadSound(const json& value, const std::string& path, SoundInfo& sound) {
     if (!value.is_object()) return Expected(path, "an object", value);
-    static const std::set<std::string> known = {"soundType", "name", "clip", "randomClips", "weights",
-                                                "track", "volume", "pitch"};
+    static const std::vector<std::string> known = {"soundType", "name", "clip", "randomClips", "weights",
+                                                   "track", "volume", "pitch"};
     for (const auto& [key, item] : value.items()) {
-      if (!known.contains(key)) Warning(path + "." + key, "unknown field, ignored");
+      if (std::find(known.begin(), known.end(), key) == known.end()) {
+        Warning(path + "." + key, engine::UnknownFieldWarning(key, known));
+      }
     }
     if (auto it = value.find("name"); it != value.end()) ReadString(*it, path + ".name", sound.name);
     if (sound.name.empty()) Error(path + ".name", "every sound needs a name");
@@ -211,12 +206,9 @@ class Reader {
   }
 
   engine::Result<SoundLibraryLoad> Read(const std::string& text) {
-    json document;
-    try {
-      document = json::parse(text);
-    } catch (const json::parse_error& error) {
-      return engine::Result<SoundLibraryLoad>::Failure(m_fileName + ": " + engine::DescribeJsonParseError(text, error));
-    }
+    auto parsed = engine::ParseJson(text, m_fileName);
+    if (!parsed) return engine::Result<SoundLibraryLoad>::Failure(parsed.Error(), parsed.Code());
+    const json& document = parsed.Value();
     SoundLibraryLoad load;
     load.library = std::make_shared<SoundLibrairyInfo>();
     const auto sounds = document.is_object() ? document.find("allSounds") : document.end();
@@ -259,7 +251,7 @@ engine::Result<SoundLibraryLoad> LoadSoundLibraryFromText(const std::string& tex
 
 engine::Result<SoundLibraryLoad> LoadSoundLibrary(const std::filesystem::path& file,
                                                   const std::filesystem::path& contentDirectory) {
-  auto text = engine::ReadFile(file);
+  auto text = engine::ReadFile(file, engine::FileKind::Content);
   if (!text) return engine::Result<SoundLibraryLoad>::Failure(text.Error(), text.Code());
   return LoadSoundLibraryFromText(text.Value(), file.filename().string(), contentDirectory);
 }

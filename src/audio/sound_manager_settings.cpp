@@ -192,7 +192,7 @@ SoundSettingsLoad SoundManagerSettingsInfo::LoadSoundSettings() {
 
   std::string problem;
   std::optional<SoundManagerSettings> loaded;
-  if (auto bytes = engine::ReadFile(path); !bytes) {
+  if (auto bytes = engine::ReadFile(path, engine::FileKind::Preferences); !bytes) {
     problem = bytes.Error();
   } else if (auto stream = engine::nrbf::ReadClassStream(bytes.Value()); !stream) {
     problem = path.string() + ": " + stream.Error().Describe();
@@ -202,15 +202,13 @@ SoundSettingsLoad SoundManagerSettingsInfo::LoadSoundSettings() {
     loaded = std::move(record).Value();
   }
   if (!loaded) {
-    auto aside = path;
-    aside += ".corrupt";
-    std::filesystem::rename(path, aside, error);
-    if (error) {
-      engine::log::Error("Sound settings unreadable, defaults kept (the file could not be set aside: {}): {}",
-                         error.message(), problem);
+    // Numbered, so an earlier damaged copy is never overwritten.
+    auto aside = engine::SetFileAside(path);
+    if (!aside) {
+      engine::log::Error("Sound settings unreadable, defaults kept ({}): {}", aside.Error(), problem);
     } else {
-      engine::log::Error("Sound settings unreadable, set aside as \"{}\" and defaults kept: {}", aside.filename().string(),
-                         problem);
+      engine::log::Error("Sound settings unreadable, set aside as \"{}\" and defaults kept: {}",
+                         aside.Value().filename().string(), problem);
     }
     return SoundSettingsLoad::Corrupt;
   }

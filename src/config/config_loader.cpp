@@ -71,23 +71,6 @@ void Expected(Context& ctx, const std::string& path, const std::string& expected
   ctx.Error(path, "expected " + expected + ", found " + engine::DescribeJsonValue(found));
 }
 
-size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 template <class T>
 void ReadValue(Context& ctx, const json& value, const std::string& path, T& field, FieldKind kind);
 
@@ -116,18 +99,7 @@ class ObjectReader {
   void ReportUnknownFields() const {
     for (const auto& [key, value] : m_object.items()) {
       if (std::find(m_known.begin(), m_known.end(), key) != m_known.end()) continue;
-      std::string message = "unknown field, ignored";
-      std::string_view best;
-      size_t bestDistance = 3;  // suggest only close names
-      for (const auto& known : m_known) {
-        const size_t distance = EditDistance(key, known);
-        if (distance < bestDistance) {
-          bestDistance = distance;
-          best = known;
-        }
-      }
-      if (!best.empty()) message += " (did you mean \"" + std::string(best) + "\"?)";
-      m_ctx.Warning(Join(m_path, key), message);
+      m_ctx.Warning(Join(m_path, key), engine::UnknownFieldWarning(key, m_known));
     }
   }
 
@@ -257,13 +229,6 @@ void ReadScalar(Context& ctx, const json& value, const std::string& path, glm::v
     return Expected(ctx, path, "[min, max] (two numbers)", value);
   }
   field = {value[0].get<float>(), value[1].get<float>()};
-}
-
-template <class T>
-std::string NameList() {
-  std::string list;
-  for (const auto& [v, name] : EnumNames<T>::values) list += (list.empty() ? "" : ", ") + std::string(name);
-  return list;
 }
 
 template <class T>
@@ -540,17 +505,16 @@ void CheckConfig(Context& ctx, const GameConfig& config, const GameAssets& asset
 // ---------------------------------------------------------------------------------------------
 
 std::optional<json> Parse(Context& ctx, const std::string& text) {
-  try {
-    json document = json::parse(text);
-    if (!document.is_object()) {
-      ctx.Error("", "expected a JSON object at the top, found " + engine::DescribeJsonValue(document));
-      return std::nullopt;
-    }
-    return document;
-  } catch (const json::parse_error& error) {
-    ctx.Error("", engine::DescribeJsonParseError(text, error));
+  auto document = engine::ParseJson(text, ctx.file);
+  if (!document) {
+    ctx.errors.push_back(document.Error());
     return std::nullopt;
   }
+  if (!document.Value().is_object()) {
+    ctx.Error("", "expected a JSON object at the top, found " + engine::DescribeJsonValue(document.Value()));
+    return std::nullopt;
+  }
+  return std::move(document).Value();
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -608,7 +572,7 @@ engine::Result<LoadedConfiguration> LoadConfigurationFromText(const std::string&
 
 engine::Result<LoadedConfiguration> LoadConfiguration(const ConfigLoadOptions& options) {
   auto read = [&](const std::string& relative) {
-    return engine::ReadFile(options.contentDirectory / relative);
+    return engine::ReadFile(options.contentDirectory / relative, engine::FileKind::Content);
   };
   const auto configName = std::filesystem::path(options.configFile).filename().string();
   const auto assetsName = std::filesystem::path(options.assetsFile).filename().string();

@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -82,6 +83,14 @@ constexpr std::optional<T> ParseEnumName(std::string_view name) {
     if (n == name) return v;
   }
   return std::nullopt;
+}
+
+// "Sfx, Master, Music, UI": the authored names in declaration order, for "expected one of" messages.
+template <class T>
+std::string NameList() {
+  std::string list;
+  for (const auto& [v, name] : EnumNames<T>::values) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
 }
 
 }  // namespace Tolvek

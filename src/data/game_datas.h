@@ -19,6 +19,7 @@
 #pragma once
 
 #include "data/player_pref_datas.h"
+#include "data/save_file.h"
 #include "data/saved_datas.h"
 #include "platform/device/background_file_writer.h"
 #include "platform/device/result.h"
@@ -107,13 +108,13 @@ class GameDatas {
   std::uint32_t lastApplicationLaunchTime() const { return m_savedDatas.lastApplicationLaunchTime; }
   void SetLastApplicationLaunchTime(std::uint32_t value) { Store(m_savedDatas.lastApplicationLaunchTime, value); }
   std::uint32_t consecutiveDaysLaunches() const { return m_savedDatas.consecutiveDaysLaunches; }
-  void SetConsecutiveDaysLaunches(std::uint32_t value) { Store(m_savedDatas.consecutiveDaysLaunches, value); }
+  void SetConsecutiveDaysLaunches(std::uint32_t value) { StoreCount(m_savedDatas.consecutiveDaysLaunches, value); }
   std::uint32_t firstApplicationLaunchTime() const { return m_savedDatas.firstApplicationLaunchTime; }
   void SetFirstApplicationLaunchTime(std::uint32_t value) { Store(m_savedDatas.firstApplicationLaunchTime, value); }
   std::uint32_t lastApplicationQuitTime() const { return m_savedDatas.lastApplicationQuitTime; }
   void SetLastApplicationQuitTime(std::uint32_t value) { Store(m_savedDatas.lastApplicationQuitTime, value); }
   std::uint32_t sessionCount() const { return m_savedDatas.sessionCount; }
-  void SetSessionCount(std::uint32_t value) { Store(m_savedDatas.sessionCount, value); }
+  void SetSessionCount(std::uint32_t value) { StoreCount(m_savedDatas.sessionCount, value); }
   const std::string& appVersion() const { return m_savedDatas.appVersion; }
   void SetAppVersion(std::string value) { Store(m_savedDatas.appVersion, std::move(value)); }
   // Reading it sets dirty (its users change it in place).
@@ -143,7 +144,7 @@ class GameDatas {
   bool subscribed() const { return m_savedDatas.subscribed; }
   void SetSubscribed(bool value) { Store(m_savedDatas.subscribed, value); }
   std::int32_t rateboxShown() const { return m_savedDatas.rateboxShown; }
-  void SetRateboxShown(std::int32_t value) { Store(m_savedDatas.rateboxShown, value); }
+  void SetRateboxShown(std::int32_t value) { StoreCount(m_savedDatas.rateboxShown, value); }
   bool haveCompleteTutorial() const { return m_savedDatas.haveCompleteTutorial; }
   void SetHaveCompleteTutorial(bool value) { Store(m_savedDatas.haveCompleteTutorial, value); }
   bool hasAlreadyUpgradeTrade() const { return m_savedDatas.hasAlreadyUpgradeTrade; }
@@ -157,15 +158,15 @@ class GameDatas {
   // Only a change counts: stores, sets dirty, raises onAllowRandomPopup when it becomes true.
   void SetAllowRandomPopupSpawn(bool value);
   std::int32_t levelProgression() const { return m_savedDatas.levelProgression; }
-  void SetLevelProgression(std::int32_t value) { Store(m_savedDatas.levelProgression, value); }
+  void SetLevelProgression(std::int32_t value) { StoreCount(m_savedDatas.levelProgression, value); }
   std::int32_t postGameLevelDoneCount() const { return m_savedDatas.postGameLevelDoneCount; }
-  void SetPostGameLevelDoneCount(std::int32_t value) { Store(m_savedDatas.postGameLevelDoneCount, value); }
+  void SetPostGameLevelDoneCount(std::int32_t value) { StoreCount(m_savedDatas.postGameLevelDoneCount, value); }
   std::int32_t totalLevelDoneCount() const { return m_savedDatas.totalLevelDoneCount; }
-  void SetTotalLevelDoneCount(std::int32_t value) { Store(m_savedDatas.totalLevelDoneCount, value); }
+  void SetTotalLevelDoneCount(std::int32_t value) { StoreCount(m_savedDatas.totalLevelDoneCount, value); }
   std::int32_t totalLevelStartedCount() const { return m_savedDatas.totalLevelStartedCount; }
-  void SetTotalLevelStartedCount(std::int32_t value) { Store(m_savedDatas.totalLevelStartedCount, value); }
+  void SetTotalLevelStartedCount(std::int32_t value) { StoreCount(m_savedDatas.totalLevelStartedCount, value); }
   std::int32_t currentLevelAttemps() const { return m_savedDatas.currentLevelAttemps; }
-  void SetCurrentLevelAttemps(std::int32_t value) { Store(m_savedDatas.currentLevelAttemps, value); }
+  void SetCurrentLevelAttemps(std::int32_t value) { StoreCount(m_savedDatas.currentLevelAttemps, value); }
   bool fakeRVRetryUsed() const { return m_savedDatas.fakeRVRetryUsed; }
   void SetFakeRVRetryUsed(bool value) { Store(m_savedDatas.fakeRVRetryUsed, value); }
   bool fakeRVclaimMultiplierUsed() const { return m_savedDatas.fakeRVclaimMultiplierUsed; }
@@ -206,6 +207,13 @@ class GameDatas {
   template <class T, class U>
   void Store(T& field, U&& value) {
     field = std::forward<U>(value);
+    dirty = true;
+  }
+  // Counters saturate at kMaxSavedCount (and never go below 0), so a long-lived save never
+  // overflows when a caller adds one.
+  template <class T>
+  void StoreCount(T& field, std::int64_t value) {
+    field = static_cast<T>(SaturatedCount(value));
     dirty = true;
   }
   const std::string* IapId(IAPType iAPType) const;

@@ -2,6 +2,12 @@
 
 #include "data/json_document.h"
 
+#include "config/game_assets.h"
+#include "config/game_config.h"
+#include "config/enum_names.h"
+#include "config/record_fields.h"
+#include "platform/device/json_file.h"
+
 #include "platform/device/atomic_file.h"
 #include "platform/nrbf/reader.h"
 #include "platform/nrbf/writer.h"
@@ -11,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,23 +34,23 @@ using Kind = json::Node::Kind;
 
 // --- the member lists, in file order; shared by the writer and the reader
 
-template <class R, class V>
+template <class V, class R>
   requires std::is_same_v<std::remove_const_t<R>, SkinList>
-void VisitMembers(R& r, V& v) {
+void VisitFields(V& v, R& r) {
   v("skins", r.skins);
 }
 
-template <class R, class V>
+template <class V, class R>
   requires std::is_same_v<std::remove_const_t<R>, UnlockableContentData>
-void VisitMembers(R& r, V& v) {
+void VisitFields(V& v, R& r) {
   v("currentUnlockableContentID", r.currentUnlockableContentID);
   v("unlockedContentList", r.unlockedContentList);
   v("rvCountDictionary", r.rvCountDictionary);
 }
 
-template <class R, class V>
+template <class V, class R>
   requires std::is_same_v<std::remove_const_t<R>, SavedDatas>
-void VisitMembers(R& r, V& v) {
+void VisitFields(V& v, R& r) {
   v("lastApplicationLaunchTime", r.lastApplicationLaunchTime);
   v("consecutiveDaysLaunches", r.consecutiveDaysLaunches);
   v("lastApplicationQuitTime", r.lastApplicationQuitTime);
@@ -150,7 +157,7 @@ class JsonWriter {
       m_out += '{';
       const bool outer = m_first;
       m_first = true;
-      VisitMembers(value, *this);
+      VisitFields(*this, value);
       m_first = outer;
       m_out += '}';
     }
@@ -158,7 +165,7 @@ class JsonWriter {
 
   // Visitor entry: one member of the record being written.
   template <class T>
-  void operator()(const char* name, const T& value) {
+  void operator()(const char* name, const T& value, FieldKind = FieldKind::Plain) {
     if (!m_first) m_out += ',';
     m_first = false;
     m_out += '"';
@@ -265,6 +272,14 @@ const char* IntegerKind() {
   return "an integer";
 }
 
+struct NameCollector {
+  std::vector<std::string> names;
+  template <class F>
+  void operator()(const char* name, const F&, FieldKind = FieldKind::Plain) {
+    names.emplace_back(name);
+  }
+};
+
 class JsonReader {
  public:
   template <class T>
@@ -316,14 +331,11 @@ class JsonReader {
       out = T{};
       if (json.kind == Kind::Null) return;
       if (json.kind != Kind::Object) Fail(at, "expected an object with keys and values, found " + json.Describe());
-      if (const Node* keys = json.Find("keys")) {
-        PathSegment segment{at, "keys"};
-        Read(*keys, out.keys, &segment);
-      }
-      if (const Node* values = json.Find("values")) {
-        PathSegment segment{at, "values"};
-        Read(*values, out.values, &segment);
-      }
+      static const std::vector<std::string> kDictionaryMembers = {"keys", "values"};
+      MemberReader visitor{*this, json, at, kDictionaryMembers};
+      visitor.CheckUnknown();
+      visitor("keys", out.keys);
+      visitor("values", out.values);
       try {
         out.OnAfterDeserialize();
       } catch (const DeserializationError& error) {
@@ -336,27 +348,155 @@ class JsonReader {
         return;
       }
       if (json.kind != Kind::Object) Fail(at, "expected an object, found " + json.Describe());
-      MemberReader visitor{*this, json, at};
-      VisitMembers(out, visitor);
+      MemberReader visitor{*this, json, at, MemberNames<T>()};
+      visitor.CheckUnknown();  // first, so that a renamed member is named as such
+      VisitFields(visitor, out);
     }
   }
 
  private:
+  // The member names of a record type, in file order.
+  template <class T>
+  static const std::vector<std::string>& MemberNames() {
+    static const std::vector<std::string> names = [] {
+      NameCollector collector;
+      const T record{};
+      VisitFields(collector, record);
+      return collector.names;
+    }();
+    return names;
+  }
+
   struct MemberReader {
     JsonReader& reader;
     const Node& object;
     const PathSegment* at;
+    const std::vector<std::string>& known;
     template <class T>
-    void operator()(const char* name, T& value) {
-      const Node* member = object.Find(name);
-      if (!member) return;  // missing: keeps the default
+    void operator()(const char* name, T& value, FieldKind = FieldKind::Plain) {
       PathSegment segment{at, name};
+      const Node* member = object.Find(name);
+      // A member our writer always writes is missing: the record is damaged, not "default".
+      if (!member) Fail(&segment, "missing");
       reader.Read(*member, value, &segment);
+    }
+    void CheckUnknown() const {
+      for (const json::Member& member : object.members) {
+        if (std::find(known.begin(), known.end(), member.key) != known.end()) continue;
+        const std::string key(member.key);
+        PathSegment segment{at, key.c_str()};
+        std::string problem = engine::UnknownFieldWarning(key, known);
+        // The shared wording says "ignored"; here the record is refused.
+        problem.replace(0, std::string_view("unknown field, ignored").size(), "unknown member (not written by this game)");
+        Fail(&segment, problem);
+      }
     }
   };
 };
 
+// --- domain checks of a record that parsed
+
+class DomainChecker {
+ public:
+  explicit DomainChecker(const SaveLimits& limits) : m_limits(limits) {}
+
+  void Check(const SavedDatas& r) {
+    Count("consecutiveDaysLaunches", r.consecutiveDaysLaunches);
+    Count("sessionCount", r.sessionCount);
+    Count("rateboxShown", r.rateboxShown);
+    Count("levelProgression", r.levelProgression);
+    Count("postGameLevelDoneCount", r.postGameLevelDoneCount);
+    Count("totalLevelDoneCount", r.totalLevelDoneCount);
+    Count("totalLevelStartedCount", r.totalLevelStartedCount);
+    Count("currentLevelAttemps", r.currentLevelAttemps);
+    if (!(r.levelGiftProgression >= 0.0f && r.levelGiftProgression <= 1.0f)) {
+      Fail("levelGiftProgression", fmt::format("expected a fill from 0 to 1, found {}", r.levelGiftProgression));
+    }
+    Length("localNotifications", r.localNotifications.Count(), kMaxSavedListLength);
+    Length("freeRVSaves", r.freeRVSaves.size(), kMaxSavedListLength);
+    Length("currencyDictionary", r.currencyDictionary.Count(), kMaxSavedListLength);
+    Length("unlockedSkinAccessories", r.unlockedSkinAccessories.Count(), kMaxSavedListLength);
+    for (const auto& [key, skins] : r.unlockedSkinAccessories) {
+      Length("unlockedSkinAccessories.values[].skins", skins.skins.size(), kMaxSavedListLength);
+    }
+    Length("currentSkinAccessories", r.currentSkinAccessories.Count(), kMaxSavedListLength);
+    Length("iapSaveList", r.iapSaveList.size(), kMaxSavedListLength);
+
+    const std::size_t types = m_limits.itemsPerContentType ? m_limits.itemsPerContentType->size()
+                                                           : EnumNames<UnlockableContentType>::values.size();
+    Length("unlockableContentDataList", r.unlockableContentDataList.size(), types);
+    for (std::size_t t = 0; t < r.unlockableContentDataList.size() && t < types; ++t) {
+      const UnlockableContentData& entry = r.unlockableContentDataList[t];
+      const std::string at = fmt::format("unlockableContentDataList[{}]", t);
+      const std::size_t items = m_limits.itemsPerContentType ? (*m_limits.itemsPerContentType)[t] : kMaxSavedListLength;
+      Index(at + ".currentUnlockableContentID", entry.currentUnlockableContentID, items);
+      Length(at + ".unlockedContentList", entry.unlockedContentList.size(), items);
+      for (std::size_t i = 0; i < entry.unlockedContentList.size(); ++i) {
+        Index(fmt::format("{}.unlockedContentList[{}]", at, i), entry.unlockedContentList[i], items);
+      }
+      if (!entry.rvCountDictionary) continue;
+      Length(at + ".rvCountDictionary", entry.rvCountDictionary->Count(), items);
+      std::size_t i = 0;
+      for (const auto& [item, count] : *entry.rvCountDictionary) {
+        Index(fmt::format("{}.rvCountDictionary.keys[{}]", at, i), item, items);
+        Count(fmt::format("{}.rvCountDictionary.values[{}]", at, i), count);
+        ++i;
+      }
+    }
+    const std::size_t upgrades = m_limits.upgradeCount ? *m_limits.upgradeCount : EnumNames<UpgradeType>::values.size();
+    Length("upgradeLevelsList", r.upgradeLevelsList.size(), upgrades);
+    for (std::size_t i = 0; i < r.upgradeLevelsList.size(); ++i) {
+      Count(fmt::format("upgradeLevelsList[{}]", i), r.upgradeLevelsList[i]);
+    }
+  }
+
+ private:
+  [[noreturn]] static void Fail(const std::string& path, std::string problem) {
+    throw FormatFailure{path, std::move(problem)};
+  }
+
+  template <class T>
+  static void Count(const std::string& path, T value) {
+    if (value < 0 || static_cast<std::int64_t>(value) > kMaxSavedCount) {
+      Fail(path, fmt::format("expected a count from 0 to {}, found {}", kMaxSavedCount, value));
+    }
+  }
+
+  static void Index(const std::string& path, std::int32_t value, std::size_t count) {
+    if (value < 0 || static_cast<std::size_t>(value) >= count) {
+      Fail(path, count == 0 ? fmt::format("expected no item index (the catalogue has no item here), found {}", value)
+                            : fmt::format("expected an item index from 0 to {}, found {}", count - 1, value));
+    }
+  }
+
+  static void Length(const std::string& path, std::size_t length, std::size_t limit) {
+    if (length > limit) Fail(path, fmt::format("holds {} entries, more than the {} allowed", length, limit));
+  }
+
+  const SaveLimits& m_limits;
+};
+
 }  // namespace
+
+SaveLimits SaveLimits::FromCatalogue(const GameConfig* config, const GameAssets* assets) {
+  SaveLimits limits;
+  if (assets) {
+    std::vector<std::size_t> items;
+    // Item 0 is owned from the start, so it is a valid index even in a type without items yet.
+    for (const auto& info : assets->unlockableContentInfoArray) {
+      items.push_back(std::max<std::size_t>(1, info.unlockableContentArray.size()));
+    }
+    limits.itemsPerContentType = std::move(items);
+  }
+  if (config) limits.upgradeCount = config->meta.upgraderConfigArray.size();
+  return limits;
+}
+
+std::int32_t SaturatedCount(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxSavedCount));
+}
+
+
 
 std::string SavedDatasToJson(const SavedDatas& data, int indent) {
   std::string out;
@@ -367,11 +507,10 @@ std::string SavedDatasToJson(const SavedDatas& data, int indent) {
   return out;
 }
 
-engine::Result<SavedDatas> SavedDatasFromJson(std::string_view text) {
+engine::Result<SavedDatas> SavedDatasFromJson(std::string_view text, const SaveLimits& limits) {
   const json::Document document(text);
   if (const auto& error = document.error()) {
-    return engine::Result<SavedDatas>::Failure(
-        fmt::format("the text is not valid JSON at byte {}: {}", error->offset, error->problem));
+    return engine::Result<SavedDatas>::Failure(engine::DescribeJsonError(text, error->offset, error->problem));
   }
   if (document.root().kind != Kind::Object) {
     return engine::Result<SavedDatas>::Failure("the text is not a JSON object but " + document.root().Describe());
@@ -379,6 +518,7 @@ engine::Result<SavedDatas> SavedDatasFromJson(std::string_view text) {
   SavedDatas record;
   try {
     JsonReader().Read(document.root(), record, nullptr);
+    DomainChecker(limits).Check(record);
   } catch (const FormatFailure& failure) {
     return engine::Result<SavedDatas>::Failure(fmt::format("member '{}': {}", failure.path, failure.problem));
   }
@@ -387,19 +527,22 @@ engine::Result<SavedDatas> SavedDatasFromJson(std::string_view text) {
 
 std::string EncodeSaveFile(const SavedDatas& data) { return engine::nrbf::WriteStringStream(SavedDatasToJson(data)); }
 
-engine::Result<SavedDatas> DecodeSaveFile(std::string_view bytes) {
+engine::Result<SavedDatas> DecodeSaveFile(std::string_view bytes, const SaveLimits& limits) {
   auto text = engine::nrbf::ReadStringStream(bytes);
   if (!text) return engine::Result<SavedDatas>::Failure("outer layer " + text.Error().Describe());
-  auto record = SavedDatasFromJson(text.Value());
+  auto record = SavedDatasFromJson(text.Value(), limits);
   if (!record) return engine::Result<SavedDatas>::Failure("saved text: " + record.Error());
   return record;
 }
 
-engine::Result<SavedDatas> ReadSaveFile(const std::filesystem::path& file) {
-  auto bytes = engine::ReadFile(file);
+engine::Result<SavedDatas> ReadSaveFile(const std::filesystem::path& file, const SaveLimits& limits) {
+  auto bytes = engine::ReadFile(file, engine::FileKind::Save);
   if (!bytes) return engine::Result<SavedDatas>::Failure(bytes.Error(), bytes.Code());
-  auto record = DecodeSaveFile(bytes.Value());
-  if (!record) return engine::Result<SavedDatas>::Failure(fmt::format("\"{}\": {}", file.string(), record.Error()));
+  auto record = DecodeSaveFile(bytes.Value(), limits);
+  if (!record) {
+    return engine::Result<SavedDatas>::Failure(fmt::format("\"{}\": {}", file.string(), record.Error()),
+                                               std::make_error_code(std::errc::illegal_byte_sequence));
+  }
   return record;
 }
 

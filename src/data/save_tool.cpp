@@ -1,5 +1,6 @@
 #include "data/save_tool.h"
 
+#include "config/config_loader.h"
 #include "data/save_file.h"
 #include "data/saved_datas.h"
 #include "platform/device/data_folder.h"
@@ -14,6 +15,17 @@ constexpr const char* kUsage =
 int Usage(std::ostream& err, const std::string& problem) {
   err << "tumbledown save: " << problem << "\n" << kUsage;
   return 2;
+}
+
+// What the shipped catalogue allows, so that `check` judges item indices as the game does; the
+// enums' bounds when the catalogue cannot be read.
+SaveLimits CatalogueLimits() {
+  ConfigLoadOptions options;
+  options.checkLevelFiles = false;
+  options.checkContentFiles = false;
+  auto loaded = LoadConfiguration(options);
+  if (!loaded) return {};
+  return SaveLimits::FromCatalogue(&loaded.Value().config, &loaded.Value().assets);
 }
 
 }  // namespace
@@ -37,7 +49,7 @@ int RunSaveTool(const std::vector<std::string>& args, std::ostream& out, std::os
     } else {
       file = operands[0];
     }
-    auto record = ReadSaveFile(file);
+    auto record = ReadSaveFile(file, CatalogueLimits());
     if (!record) {
       err << record.Error() << "\n";
       return 1;
@@ -48,7 +60,7 @@ int RunSaveTool(const std::vector<std::string>& args, std::ostream& out, std::os
 
   if (command == "check") {
     if (operands.size() != 1) return Usage(err, "check takes exactly one file");
-    auto record = ReadSaveFile(operands[0]);
+    auto record = ReadSaveFile(operands[0], CatalogueLimits());
     if (!record) {
       err << record.Error() << "\n";
       return 1;

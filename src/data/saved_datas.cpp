@@ -9,6 +9,8 @@
 #include "platform/log/log.h"
 #include "platform/scene/hook_table.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 
 namespace Tolvek {
@@ -35,15 +37,20 @@ bool Exists(const std::filesystem::path& file) {
 
 // A file that does not read is moved out of the way rather than deleted, so that its bytes are
 // never lost; the game then behaves as if it had been deleted.
-engine::Status SetAside(const std::filesystem::path& file) {
-  std::filesystem::path aside = file;
-  aside += ".corrupt";
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (!error) return engine::Status::Success();
-  std::filesystem::remove(file, error);
-  if (!error) return engine::Status::Success();
-  return engine::Status::Failure("cannot remove \"" + file.string() + "\": " + error.message(), error);
+void SetAside(const std::filesystem::path& file, const std::string& why) {
+  auto aside = engine::SetFileAside(file);
+  if (aside) {
+    engine::log::Error("{}; the file is kept as \"{}\"", why, aside.Value().filename().string());
+  } else {
+    engine::log::Error("{}; {}", why, aside.Error());
+  }
+}
+
+// "is damaged" for a file that read but did not decode, "cannot be read" for the file layer's
+// refusals (permission, not a regular file, too large), so the log says what happened.
+std::string Failure(const char* which, const engine::Result<SavedDatas>& read) {
+  const bool damaged = read.Code() == std::make_error_code(std::errc::illegal_byte_sequence);
+  return fmt::format("the {} save file {}: {}", which, damaged ? "is damaged" : "cannot be read", read.Error());
 }
 
 }  // namespace
@@ -85,23 +92,30 @@ SavedDatas SavedDatas::LoadDatas(GameDatas& gameDatas) {
     engine::RemoveStaleTemporaries(main);
     engine::RemoveStaleTemporaries(backup);
   }
+  const SaveLimits limits = SaveLimits::FromCatalogue(gameDatas.config(), gameDatas.assets());
 
+  // The backup is the second chance: used when the main file is damaged and when it is missing.
+  // It is rewritten only from a main file that read, so a record that fell back to defaults after
+  // a failure never replaces it (the failed files are kept aside).
+  bool tryBackup = true;
   if (Exists(main)) {
-    auto read = ReadSaveFile(main);
+    auto read = ReadSaveFile(main, limits);
     if (read) {
       record = std::move(read).Value();
+      tryBackup = false;
       if (auto saved = SaveBackupData(record); !saved) engine::log::Error("{}", saved.Error());
     } else {
-      engine::log::Error("{}", read.Error());
-      if (auto removed = SetAside(main); !removed) engine::log::Error("{}", removed.Error());
-      if (Exists(backup)) {
-        auto fromBackup = ReadSaveFile(backup);
-        if (fromBackup) {
-          record = std::move(fromBackup).Value();
-        } else {
-          SetAside(backup);  // silently, as the backup is only a second chance
-        }
-      }
+      SetAside(main, Failure("main", read));
+    }
+  }
+  if (tryBackup && Exists(backup)) {
+    auto fromBackup = ReadSaveFile(backup, limits);
+    if (fromBackup) {
+      record = std::move(fromBackup).Value();
+      engine::log::Warning("progress restored from the backup save file \"{}\"", backup.string());
+    } else {
+      SetAside(backup, Failure("backup", fromBackup));
+      engine::log::Error("no save file could be read: starting from a new record");
     }
   }
 

@@ -9,8 +9,10 @@
 //
 // Writes go through engine::WriteFileAtomically (temporary file, flush, rename), so a process
 // killed during a save leaves either the previous or the new file. A main or backup file that
-// cannot be read is set aside as "product.sav.corrupt" / "product.bak.corrupt" (replacing an
-// older one) instead of being deleted, so its bytes stay available. Main thread only.
+// cannot be read is set aside as "product.sav.corrupt" / "product.bak.corrupt" (".corrupt.2", ...
+// when taken: an older one is never replaced) instead of being deleted, so its bytes stay
+// available, and the failure is logged. The backup is read when the main file is damaged or
+// missing, and rewritten only from a main file that read. Main thread only.
 #pragma once
 
 #include "data/serializable_dictionary.h"

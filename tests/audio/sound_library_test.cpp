@@ -41,6 +41,11 @@ TEST(SoundTable, BadTablesAreRefusedWithTheFileFieldAndProblem) {
     const char* message;
   } cases[] = {
       {"malformed JSON", "{\"allSounds\": [", "t.json: malformed JSON at line 1"},
+      {"a number too large for a double", R"({"allSounds": [{"name": "A", "volume": [0, 1e999]}]})",
+       "t.json: malformed JSON at line 1, column 44 (byte offset 43): the number 1e999 is too large"},
+      {"nested past the limit", "{\"allSounds\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+       "t.json: malformed JSON at line 1, column 78 (byte offset 77): values are nested more than 64 levels deep"},
+      {"not UTF-8", "{\"allSounds\": [{\"name\": \"\xFF\"}]}", "t.json: malformed JSON at line 1"},
       {"no list", "{\"sounds\": []}", "t.json: expected an object with a list \"allSounds\""},
       {"unknown track", R"({"allSounds": [{"name": "A", "track": "Ui"}]})",
        "t.json: allSounds[0].track: expected one of Sfx, Master, Music, UI, found string \"Ui\""},
@@ -70,12 +75,15 @@ TEST(SoundTable, BadTablesAreRefusedWithTheFileFieldAndProblem) {
 
 TEST(SoundTable, UnknownFieldsAndRepeatedNamesAreWarnings) {
   auto load = LoadSoundLibraryFromText(
-      R"({"allSounds": [{"name": "A", "colour": 3, "randomClips": ["sounds/click.wav"]}, {"name": "A"}]})", "t.json");
+      R"({"allSounds": [{"name": "A", "colour": 3, "randomClips": ["sounds/click.wav"]}, {"name": "A", "pitchh": [1, 1]}]})",
+      "t.json");
   ASSERT_TRUE(load) << load.Error();
   const auto& warnings = load.Value().warnings;
-  ASSERT_EQ(warnings.size(), 2u);
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "t.json: allSounds[0].colour: unknown field, ignored");
-  EXPECT_NE(warnings[1].find("allSounds[1].name: \"A\" is already used"), std::string::npos);
+  EXPECT_EQ(warnings[1], R"(t.json: allSounds[1].pitchh: unknown field, ignored (did you mean "pitch"?))")
+      << "the same rule as the configuration's";
+  EXPECT_NE(warnings[2].find("allSounds[1].name: \"A\" is already used"), std::string::npos);
   EXPECT_EQ(load.Value().library->allSounds[0]->weights, std::vector<float>{1.0f}) << "missing weights count 1 each";
 }
 

@@ -142,8 +142,10 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedSetAsideAndTheDefaultsStay) 
       {"a volume that is not a number", nrbf::WriteClassStream(notANumber), "member SfxVolume is not a finite number"},
       {"a null parameter name", nrbf::WriteClassStream(nullString), "member UIVolumeParameter is null"},
   };
+  int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    ++number;
     log.Clear();
     WriteFile(c.bytes);
     info->Settings.MusicVolume = 0.7f;  // not touched by a failed load
@@ -151,10 +153,12 @@ TEST_F(SoundSettingsTest, AnUnreadableFileIsReportedSetAsideAndTheDefaultsStay) 
     EXPECT_FLOAT_EQ(info->Settings.MusicVolume, 0.7f);
     EXPECT_TRUE(log.Has(Level::Error, {"sound.settings", c.reason})) << log.All();
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
-    auto aside = engine::ReadFile(FilePath().string() + ".corrupt");
+    // Numbered: an earlier kept file is never overwritten.
+    auto aside = engine::ReadFile(FilePath().string() + (number == 1 ? ".corrupt" : ".corrupt." + std::to_string(number)));
     ASSERT_TRUE(aside) << "the unreadable file is kept for inspection";
     EXPECT_EQ(aside.Value(), c.bytes);
   }
+  EXPECT_EQ(engine::ReadFile(FilePath().string() + ".corrupt").Value(), cases[0].bytes);
   EXPECT_TRUE(info->SaveSoundSettings());
   EXPECT_EQ(info->LoadSoundSettings(), SoundSettingsLoad::Loaded);
 }

@@ -1,5 +1,5 @@
 // Shared pieces of the player-data tests: a temporary data folder with its own preference store,
-// a catalogue with three content types, two upgrades and three currencies, and a log recorder.
+// a catalogue with three content types of six items each, two upgrades and three currencies.
 #pragma once
 
 #include "config/game_assets.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,9 @@ class DataFixture : public ::testing::Test {
     GameDatas::ResetClassWideState();
 
     m_assets.unlockableContentInfoArray.resize(3);
+    for (auto& info : m_assets.unlockableContentInfoArray) {
+      for (int i = 0; i < 6; ++i) info.unlockableContentArray.push_back(std::make_shared<UnlockableContent>());
+    }
     m_assets.mainCurrencyAssetList = {Currency("Coin"), Currency("Gem")};
     m_assets.secondaryCurrencyAssetList = {Currency("Star")};
     m_config.meta.upgraderConfigArray.resize(2);
@@ -66,10 +70,25 @@ class DataFixture : public ::testing::Test {
   std::filesystem::path BackupFile() const { return m_folder.path() / "product.bak"; }
 
   // The record a file holds (fails the test when it does not read).
-  SavedDatas RecordIn(const std::filesystem::path& file) {
+  SavedDatas RecordIn(const std::filesystem::path& file) const {
     auto read = ReadSaveFile(file);
     EXPECT_TRUE(read) << read.Error();
     return read ? read.Value() : SavedDatas{};
+  }
+
+  // Every file of the data folder, by name (the lock file aside).
+  std::vector<std::string> FolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void EmptyFolder() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
+      if (entry.path().filename() != "prefs.json") std::filesystem::remove_all(entry.path());
+    }
   }
 
   testsupport::TempFolder m_folder;

@@ -3,6 +3,11 @@
 #include "platform/nrbf/writer.h"
 #include "support/log_lines.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <limits>
+
 namespace Tolvek {
 namespace {
 
@@ -19,8 +24,17 @@ SavedDatas RecordWithSessions(std::uint32_t sessions) {
   return data;
 }
 
+// The save text of `record` with `from` replaced by `to` (a damaged file that still parses).
+std::string EditedText(const SavedDatas& record, const std::string& from, const std::string& to) {
+  std::string text = SavedDatasToJson(record);
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return engine::nrbf::WriteStringStream(text);
+}
+
 // What a file looks like after the load.
-enum class After { Absent, Unchanged, SetAside, HoldsMainAsRead, HoldsResult };
+enum class After { Absent, Unchanged, SetAside, HoldsMainAsRead };
 
 struct LoadCase {
   const char* what;
@@ -29,29 +43,59 @@ struct LoadCase {
   std::uint32_t expectedSessions;     // sessionCount of the loaded record (0: defaults)
   After mainAfterwards;               // the main file always holds the result; this is its old copy
   After backupAfterwards;
-  bool errorLogged;
+  int errorsLogged;                   // the first one names the main file when there is one
+  const char* problem = "";           // what the first error says
 };
 
 std::vector<LoadCase> LoadCases() {
-  const std::string good = EncodeSaveFile(RecordWithSessions(5));
+  const SavedDatas five = RecordWithSessions(5);
+  const std::string good = EncodeSaveFile(five);
   const std::string older = EncodeSaveFile(RecordWithSessions(3));
   const std::string truncated = good.substr(0, good.size() / 2);
   const std::string badJson = engine::nrbf::WriteStringStream("{\"sessionCount\":");
-  const std::string badDictionary =
-      engine::nrbf::WriteStringStream(R"({"currencyDictionary":{"keys":["Coin","Gem"],"values":[1]}})");
+  const std::string badDictionary = EditedText(five, R"("keys":["Coin"],"values":[50])", R"("keys":["Coin","Gem"],"values":[1])");
   const std::string classRoot = engine::nrbf::WriteClassStream(
       engine::nrbf::ClassObject{"Tolvek.SavedDatas", "Game", {engine::nrbf::Member::Boolean("noAds", true)}});
+  const std::string renamed = EditedText(five, "\"levelProgression\"", "\"levelProgresion\"");
+  const std::string missing = EditedText(five, ",\"levelProgression\":0", "");
+  const std::string overflowing = EditedText(five, "\"totalLevelDoneCount\":0", "\"totalLevelDoneCount\":2147483647");
+  const std::string negative = EditedText(five, "\"levelProgression\":0", "\"levelProgression\":-1");
+  const std::string pastCatalogue = EditedText(five, "\"unlockableContentDataList\":[]",
+                                               "\"unlockableContentDataList\":[{\"currentUnlockableContentID\":1000000,"
+                                               "\"unlockedContentList\":[0],\"rvCountDictionary\":{\"keys\":[],\"values\":[]}}]");
+  std::string manyEntries = "\"freeRVSaves\":[\"\"";
+  for (int i = 0; i < 2000; ++i) manyEntries += ",\"\"";
+  manyEntries += "]";
+  const std::string tooLong = EditedText(five, "\"freeRVSaves\":[]", manyEntries);
+  const std::string gift = EditedText(five, "\"levelGiftProgression\":0", "\"levelGiftProgression\":1e30");
   return {
-      {"no files: defaults", std::nullopt, std::nullopt, 0, After::Absent, After::Absent, false},
-      {"good main, no backup", good, std::nullopt, 5, After::Absent, After::HoldsMainAsRead, false},
-      {"good main overwrites an older backup", good, older, 5, After::Absent, After::HoldsMainAsRead, false},
-      {"truncated main, good backup", truncated, older, 3, After::SetAside, After::Unchanged, true},
-      {"main with broken text, good backup", badJson, older, 3, After::SetAside, After::Unchanged, true},
-      {"main with a broken dictionary, good backup", badDictionary, older, 3, After::SetAside, After::Unchanged, true},
-      {"main whose root is a class, good backup", classRoot, older, 3, After::SetAside, After::Unchanged, true},
-      {"both corrupt: defaults", truncated, badJson, 0, After::SetAside, After::SetAside, true},
-      {"corrupt main, no backup: defaults", badJson, std::nullopt, 0, After::SetAside, After::Absent, true},
-      {"no main: the backup is not consulted", std::nullopt, older, 0, After::Absent, After::Unchanged, false},
+      {"no files: defaults", std::nullopt, std::nullopt, 0, After::Absent, After::Absent, 0},
+      {"good main, no backup", good, std::nullopt, 5, After::Absent, After::HoldsMainAsRead, 0},
+      {"good main overwrites an older backup", good, older, 5, After::Absent, After::HoldsMainAsRead, 0},
+      {"truncated main, good backup", truncated, older, 3, After::SetAside, After::Unchanged, 1, "outer layer"},
+      {"main with broken text, good backup", badJson, older, 3, After::SetAside, After::Unchanged, 1, "malformed JSON"},
+      {"main with a broken dictionary, good backup", badDictionary, older, 3, After::SetAside, After::Unchanged, 1,
+       "currencyDictionary"},
+      {"main whose root is a class, good backup", classRoot, older, 3, After::SetAside, After::Unchanged, 1, "outer layer"},
+      {"main with a renamed member, good backup", renamed, older, 3, After::SetAside, After::Unchanged, 1,
+       "member 'levelProgresion': unknown member"},
+      {"main missing a member, good backup", missing, older, 3, After::SetAside, After::Unchanged, 1,
+       "member 'levelProgression': missing"},
+      {"main with a counter that would overflow, good backup", overflowing, older, 3, After::SetAside, After::Unchanged,
+       1, "member 'totalLevelDoneCount': expected a count from 0 to 1000000000, found 2147483647"},
+      {"main with a negative level, good backup", negative, older, 3, After::SetAside, After::Unchanged, 1,
+       "member 'levelProgression'"},
+      {"main equipping an item past the catalogue, good backup", pastCatalogue, older, 3, After::SetAside,
+       After::Unchanged, 1, "member 'unlockableContentDataList[0].currentUnlockableContentID': expected an item index from 0 to 5"},
+      {"main with a list past its limit, good backup", tooLong, older, 3, After::SetAside, After::Unchanged, 1,
+       "member 'freeRVSaves': holds 2001 entries"},
+      {"main with a gift fill out of range, good backup", gift, older, 3, After::SetAside, After::Unchanged, 1,
+       "member 'levelGiftProgression'"},
+      // Both failures and the fresh start are told; both files are kept.
+      {"both corrupt: defaults", truncated, badJson, 0, After::SetAside, After::SetAside, 3, "outer layer"},
+      {"corrupt main, no backup: defaults", badJson, std::nullopt, 0, After::SetAside, After::Absent, 1, "malformed JSON"},
+      {"no main: the backup is used", std::nullopt, older, 3, After::Absent, After::Unchanged, 0},
+      {"no main, damaged backup: defaults", std::nullopt, renamed, 0, After::Absent, After::SetAside, 2, "backup"},
   };
 }
 
@@ -60,9 +104,7 @@ class SaveFileLoad : public DataFixture {};
 TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
   for (const LoadCase& c : LoadCases()) {
     SCOPED_TRACE(c.what);
-    for (const char* name : {"product.sav", "product.bak", "product.sav.corrupt", "product.bak.corrupt"}) {
-      std::filesystem::remove(m_folder.path() / name);
-    }
+    EmptyFolder();
     if (c.main) WriteBytes(MainFile(), *c.main);
     if (c.backup) WriteBytes(BackupFile(), *c.backup);
 
@@ -88,7 +130,7 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
       case After::Absent: EXPECT_FALSE(backup); break;
       case After::Unchanged: EXPECT_EQ(backup, c.backup); break;
       case After::SetAside:
-        EXPECT_FALSE(backup);
+        EXPECT_FALSE(backup) << "a record started from defaults never takes the backup's place";
         EXPECT_EQ(backupAside, c.backup);
         break;
       case After::HoldsMainAsRead: {
@@ -99,16 +141,56 @@ TEST_F(SaveFileLoad, FallsBackToTheBackupAndNeverLosesAFile) {
         EXPECT_TRUE(RecordIn(BackupFile()).upgradeLevelsList.empty());
         break;
       }
-      case After::HoldsResult: break;
     }
 
     const auto errors = log.Texts(engine::log::Level::Error);
-    if (c.errorLogged) {
-      ASSERT_EQ(errors.size(), 1u) << "only the main file's failure is reported";
-      EXPECT_NE(errors[0].find(MainFile().string()), std::string::npos) << errors[0];
-    } else {
-      EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(static_cast<int>(errors.size()), c.errorsLogged) << log.All();
+    if (c.errorsLogged > 0) {
+      EXPECT_NE(errors[0].find(c.main ? MainFile().string() : BackupFile().string()), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find("kept as"), std::string::npos) << errors[0];
     }
+  }
+}
+
+TEST_F(SaveFileLoad, ARepeatedFailureKeepsEveryEarlierFileAside) {
+  const std::string first = "first damage", second = "second damage";
+  WriteBytes(MainFile(), first);
+  SavedDatas::LoadDatas(m_datas);
+  WriteBytes(MainFile(), second);
+  SavedDatas::LoadDatas(m_datas);
+  EXPECT_EQ(ReadBytes(m_folder.path() / "product.sav.corrupt"), first);
+  EXPECT_EQ(ReadBytes(m_folder.path() / "product.sav.corrupt.2"), second);
+}
+
+TEST_F(SaveFileLoad, AFileThatIsNotARegularFileIsSetAsideAndTheBackupUsed) {
+  const std::string older = EncodeSaveFile(RecordWithSessions(3));
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* problem;
+  } cases[] = {
+      {"a FIFO (a read would wait forever)", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not a regular file"},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "folder"},
+      // Sparse: takes no room on disk, but a reader that trusts the size would allocate it all.
+      {"a huge sparse file", [](const std::filesystem::path& p) {
+         WriteBytes(p, "x");
+         std::filesystem::resize_file(p, 64ull * 1024 * 1024 * 1024);
+       }, "more than a save file may"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyFolder();
+    c.make(MainFile());
+    WriteBytes(BackupFile(), older);
+    LogLines log;
+    EXPECT_EQ(SavedDatas::LoadDatas(m_datas).sessionCount, 3u);
+    ASSERT_EQ(log.Texts(engine::log::Level::Error).size(), 1u) << log.All();
+    EXPECT_NE(log.Texts(engine::log::Level::Error)[0].find(c.problem), std::string::npos) << log.All();
+    EXPECT_NE(log.Texts(engine::log::Level::Error)[0].find("cannot be read"), std::string::npos) << log.All();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(m_folder.path() / "product.sav.corrupt")));
+    EXPECT_EQ(ReadBytes(BackupFile()), older);
   }
 }
 
@@ -121,23 +203,36 @@ TEST_F(SaveFileLoad, StaleTemporariesOfAKilledSaveAreRemoved) {
 }
 
 TEST_F(SaveFileLoad, NormalisationPadsButNeverShortens) {
+  SavedDatas shorter;
+  UnlockableContentData equipped;
+  equipped.currentUnlockableContentID = 2;
+  equipped.unlockedContentList = {0, 2};
+  equipped.rvCountDictionary->Add(4, 1);
+  shorter.unlockableContentDataList = {equipped};
+  shorter.upgradeLevelsList = {6};
+  SavedDatas full;
+  full.unlockableContentDataList.resize(3);
+  full.unlockableContentDataList[2].currentUnlockableContentID = 5;
+  full.upgradeLevelsList = {1, 2};
+  SavedDatas withoutClaims;
+  withoutClaims.unlockableContentDataList.resize(2);
+  withoutClaims.unlockableContentDataList[0] = {1, {0, 1, 3}, std::nullopt};
+  withoutClaims.unlockableContentDataList[1].unlockedContentList = {0, 4};
   struct Case {
     const char* what;
-    const char* text;
+    std::string bytes;
     std::vector<std::string> updateFunctions;
     std::function<void(const SavedDatas&)> check;
   };
   const Case cases[] = {
-      {"empty record gets one fresh entry per content type and zero upgrades", "{}", {"UpdateSaveDatasQBX"},
+      {"a fresh record gets one fresh entry per content type and zero upgrades", EncodeSaveFile(SavedDatas{}),
+       {"UpdateSaveDatasQBX"},
        [](const SavedDatas& d) {
          ASSERT_EQ(d.unlockableContentDataList.size(), 3u);
          for (const auto& entry : d.unlockableContentDataList) EXPECT_EQ(entry, UnlockableContentData{});
          EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{0, 0}));
        }},
-      {"a shorter list keeps its entries and gets fresh ones at the end",
-       R"({"unlockableContentDataList":[{"currentUnlockableContentID":2,"unlockedContentList":[0,2],)"
-       R"("rvCountDictionary":{"keys":[4],"values":[1]}}],"upgradeLevelsList":[6]})",
-       {"UpdateSaveDatasQBX"},
+      {"a shorter list keeps its entries and gets fresh ones at the end", EncodeSaveFile(shorter), {"UpdateSaveDatasQBX"},
        [](const SavedDatas& d) {
          ASSERT_EQ(d.unlockableContentDataList.size(), 3u);
          EXPECT_EQ(d.unlockableContentDataList[0].currentUnlockableContentID, 2);
@@ -146,35 +241,48 @@ TEST_F(SaveFileLoad, NormalisationPadsButNeverShortens) {
          EXPECT_EQ(d.unlockableContentDataList[2], UnlockableContentData{});
          EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{6, 0}));
        }},
-      {"longer lists keep their extra entries",
-       R"({"unlockableContentDataList":[{},{},{},{},{"currentUnlockableContentID":9}],"upgradeLevelsList":[1,2,3]})",
-       {"UpdateSaveDatasQBX"},
+      {"lists as long as the catalogue are kept as they are", EncodeSaveFile(full), {"UpdateSaveDatasQBX"},
        [](const SavedDatas& d) {
-         ASSERT_EQ(d.unlockableContentDataList.size(), 5u);
-         EXPECT_EQ(d.unlockableContentDataList[4].currentUnlockableContentID, 9);
-         EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{1, 2, 3}));
+         ASSERT_EQ(d.unlockableContentDataList.size(), 3u);
+         EXPECT_EQ(d.unlockableContentDataList[2].currentUnlockableContentID, 5);
+         EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{1, 2}));
        }},
-      {"an entry without claim counts is reset to item 0",
-       R"({"unlockableContentDataList":[{"currentUnlockableContentID":1,"unlockedContentList":[0,1,3],)"
-       R"("rvCountDictionary":null},{"unlockedContentList":[0,4]}]})",
-       {"UpdateSaveDatasQBX"},
+      {"an entry without claim counts is reset to item 0", EncodeSaveFile(withoutClaims), {"UpdateSaveDatasQBX"},
        [](const SavedDatas& d) {
          EXPECT_EQ(d.unlockableContentDataList[0].unlockedContentList, (std::vector<std::int32_t>{0}));
          EXPECT_TRUE(d.unlockableContentDataList[0].rvCountDictionary.has_value());
          EXPECT_EQ(d.unlockableContentDataList[0].currentUnlockableContentID, 1) << "only the list is reset";
          EXPECT_EQ(d.unlockableContentDataList[1].unlockedContentList, (std::vector<std::int32_t>{0, 4}));
        }},
-      {"a not-set upgrade list is created and padded", R"({"upgradeLevelsList":null})", {"UpdateSaveDatasQBX"},
+      {"a not-set upgrade list is created and padded",
+       EditedText(SavedDatas{}, "\"upgradeLevelsList\":[]", "\"upgradeLevelsList\":null"), {"UpdateSaveDatasQBX"},
        [](const SavedDatas& d) { EXPECT_EQ(d.upgradeLevelsList, (std::vector<std::int32_t>{0, 0})); }},
-      {"without the game's step the upgrade list is left alone", "{}", {"NoSuchStep"},
+      {"without the game's step the upgrade list is left alone", EncodeSaveFile(SavedDatas{}), {"NoSuchStep"},
        [](const SavedDatas& d) { EXPECT_TRUE(d.upgradeLevelsList.empty()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(MainFile(), engine::nrbf::WriteStringStream(c.text));
+    EmptyFolder();
+    WriteBytes(MainFile(), c.bytes);
     m_datas.updateDataFunctions = c.updateFunctions;
+    LogLines log;
     c.check(SavedDatas::LoadDatas(m_datas));
+    EXPECT_TRUE(log.Texts(engine::log::Level::Error).empty()) << log.All();
   }
+}
+
+TEST_F(SaveFileLoad, CountersSaturateInsteadOfOverflowing) {
+  m_datas.LoadDatas();
+  m_datas.SetTotalLevelDoneCount(static_cast<std::int32_t>(kMaxSavedCount));
+  m_datas.SetTotalLevelDoneCount(m_datas.totalLevelDoneCount() + 1);
+  EXPECT_EQ(m_datas.totalLevelDoneCount(), kMaxSavedCount);
+  m_datas.SetSessionCount(std::numeric_limits<std::uint32_t>::max());
+  EXPECT_EQ(m_datas.sessionCount(), static_cast<std::uint32_t>(kMaxSavedCount));
+  m_datas.SetLevelProgression(-1);
+  EXPECT_EQ(m_datas.levelProgression(), 0);
+  // A saturated record still reads back.
+  ASSERT_TRUE(SavedDatas::SaveData(m_datas.savedDatas()));
+  EXPECT_EQ(RecordIn(MainFile()).totalLevelDoneCount, kMaxSavedCount);
 }
 
 TEST_F(SaveFileLoad, LoadDatasReadsPreferencesAndWatchesObservedLists) {

@@ -3,6 +3,7 @@
 #include "platform/nrbf/writer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -26,6 +27,19 @@ constexpr const char* kDefaultRecordJson =
     R"("postGameLevelDoneCount":0,"totalLevelDoneCount":0,"totalLevelStartedCount":0,)"
     R"("currentLevelAttemps":0,"levelGiftProgression":0,"upgradeLevelsList":[]})";
 
+// The default record's text with some members given other values (JSON fragments).
+std::string Text(std::initializer_list<std::pair<const char*, const char*>> members) {
+  auto record = nlohmann::ordered_json::parse(kDefaultRecordJson);
+  for (const auto& [name, value] : members) record[name] = nlohmann::ordered_json::parse(value);
+  return record.dump();
+}
+
+// A full entry of unlockableContentDataList with its equipped item.
+std::string Entry(int equipped, const char* claims = R"({"keys":[],"values":[]})") {
+  return std::string(R"({"currentUnlockableContentID":)") + std::to_string(equipped) +
+         R"(,"unlockedContentList":[0],"rvCountDictionary":)" + claims + "}";
+}
+
 // A record with every member away from its default.
 SavedDatas FilledRecord() {
   SavedDatas data;
@@ -44,7 +58,7 @@ SavedDatas FilledRecord() {
   data.enableShadow = false;
   data.noAds = true;
   data.subscribed = true;
-  data.rateboxShown = -2147483647 - 1;
+  data.rateboxShown = static_cast<std::int32_t>(kMaxSavedCount);
   data.haveCompleteTutorial = true;
   data.hasAlreadyUpgradeTrade = true;
   data.hasAlreadySellLoot = true;
@@ -128,40 +142,41 @@ TEST(SaveFile, ValuesJsonCannotHoldAreWrittenSoTheFileStillReads) {
 }
 
 TEST(SaveFile, TextIsAppliedOntoAFreshRecord) {
+  std::string twice = kDefaultRecordJson;
+  twice.replace(twice.find("\"sessionCount\":0"), 16, "\"sessionCount\":1,\"sessionCount\":2");
+  const std::string entry4 = "[" + Entry(4) + "]";
+  const std::string notSetEntry = "[" + Entry(0, "null") + "]";
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     std::function<void(SavedDatas&)> expected;  // changes from the defaults
   };
   const Case cases[] = {
-      {"empty object gives the defaults", "{}", [](SavedDatas&) {}},
-      {"unknown members are ignored", R"({"unknown":[1,{"a":2}],"sessionCount":3})",
-       [](SavedDatas& d) { d.sessionCount = 3; }},
-      {"missing members keep their defaults", R"({"noAds":true})", [](SavedDatas& d) { d.noAds = true; }},
-      {"list entries start as fresh records", R"({"unlockableContentDataList":[{"currentUnlockableContentID":4}]})",
+      {"the default text gives the defaults", kDefaultRecordJson, [](SavedDatas&) {}},
+      {"list entries are records of their own", Text({{"unlockableContentDataList", entry4.c_str()}}),
        [](SavedDatas& d) {
          d.unlockableContentDataList.resize(1);
          d.unlockableContentDataList[0].currentUnlockableContentID = 4;
        }},
-      {"null reads as not set", R"({"appVersion":null,"iapSaveList":null,"currencyDictionary":null,)"
-                                R"("unlockableContentDataList":[{"rvCountDictionary":null}]})",
+      {"null reads as not set",
+       Text({{"appVersion", "null"}, {"iapSaveList", "null"}, {"currencyDictionary", "null"},
+             {"unlockableContentDataList", notSetEntry.c_str()}}),
        [](SavedDatas& d) {
          d.unlockableContentDataList.resize(1);
          d.unlockableContentDataList[0].rvCountDictionary.reset();
        }},
-      {"a dictionary without its lists is empty", R"({"currencyDictionary":{}})", [](SavedDatas&) {}},
-      {"escapes are decoded", R"({"playerName":"\u00e9\ud83c\udfb2\/\"\\\n", "appVersion" : "1.0" })",
+      {"escapes are decoded", Text({{"playerName", R"("\u00e9\ud83c\udfb2\/\"\\\n")"}, {"appVersion", R"("1.0")"}}),
        [](SavedDatas& d) {
          d.playerName = "\xC3\xA9\xF0\x9F\x8E\xB2/\"\\\n";
          d.appVersion = "1.0";
        }},
-      {"a member given twice counts once, the last", R"({"sessionCount":1,"sessionCount":2})",
-       [](SavedDatas& d) { d.sessionCount = 2; }},
-      {"type limits are accepted", R"({"rateboxShown":-2147483648,"sessionCount":4294967295,)"
-                                   R"("lowestTilePriceAvailable":18446744073709551615,"levelGiftProgression":1})",
+      {"a member given twice counts once, the last", twice, [](SavedDatas& d) { d.sessionCount = 2; }},
+      {"type and domain limits are accepted",
+       Text({{"lastApplicationLaunchTime", "4294967295"}, {"sessionCount", "1000000000"},
+             {"lowestTilePriceAvailable", "18446744073709551615"}, {"levelGiftProgression", "1"}}),
        [](SavedDatas& d) {
-         d.rateboxShown = -2147483647 - 1;
-         d.sessionCount = 4294967295u;
+         d.lastApplicationLaunchTime = 4294967295u;
+         d.sessionCount = 1000000000u;
          d.lowestTilePriceAvailable = 18446744073709551615ull;
          d.levelGiftProgression = 1.0f;
        }},
@@ -177,47 +192,96 @@ TEST(SaveFile, TextIsAppliedOntoAFreshRecord) {
 }
 
 TEST(SaveFile, UnreadableTextNamesTheMemberAndTheProblem) {
+  std::string unknown = kDefaultRecordJson;
+  unknown.insert(1, R"("unknown":[1,{"a":2}],)");
+  std::string missing = kDefaultRecordJson;
+  missing.erase(missing.find(",\"noAds\":false"), 14);
+  const std::string badClaims = "[" + Entry(0) + "," + Entry(0, R"({"keys":[1,2],"values":[5]})") + "]";
+  const std::string extraDictionaryMember = R"({"keys":[],"values":[],"count":0})";
+  const std::string entryMissing = R"([{"currentUnlockableContentID":0,"unlockedContentList":[0]}])";
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;  // expected part of the error
   };
   const Case cases[] = {
-      {"{", "the text is not valid JSON at byte 1: the text ends inside an object"},
-      {R"({"a":1,})", "the text is not valid JSON at byte 7: expected a member name"},
-      {R"({"a":"\x"})", "the text is not valid JSON at byte 6: unknown escape in a string"},
-      {"{} {}", "the text is not valid JSON at byte 3: unexpected text after the end of the value"},
-      {R"({"playerName":"\ud83c"})", "the text is not valid JSON at byte 15: a \\u escape holds half a surrogate pair"},
-      {"{\"playerName\":\"a\x01\"}", "at byte 16: a control character inside a string must be escaped"},
-      {"{\"playerName\":\"a\xC3\"}", "at byte 16: a string is not valid UTF-8"},
-      {"{\"a\":1e999}", "at byte 5: the number 1e999 is too large"},
+      {"{", "malformed JSON at line 1, column 2 (byte offset 1): the text ends inside an object"},
+      {"{\n\"a\":1,}", "malformed JSON at line 2, column 7 (byte offset 8): expected a member name"},
+      {R"({"a":"\x"})", "(byte offset 6): unknown escape in a string"},
+      {"{} {}", "(byte offset 3): unexpected text after the end of the value"},
+      {R"({"playerName":"\ud83c"})", "(byte offset 15): a \\u escape holds half a surrogate pair"},
+      {"{\"playerName\":\"a\x01\"}", "(byte offset 16): a control character inside a string must be escaped"},
+      {"{\"playerName\":\"a\xC3\"}", "(byte offset 16): a string is not valid UTF-8"},
+      {"{\"a\":1e999}", "(byte offset 5): the number 1e999 is too large"},
       {"[]", "the text is not a JSON object but an array"},
-      {R"({"sessionCount":-1})", "member 'sessionCount': the number -1 is outside the range of an unsigned 32-bit integer"},
-      {R"({"sessionCount":4294967296})", "member 'sessionCount': the number 4294967296 is outside the range"},
-      {R"({"sessionCount":1.5})", "member 'sessionCount': expected an unsigned 32-bit integer, found 1.5"},
-      {R"({"rateboxShown":2147483648})", "member 'rateboxShown': the number 2147483648 is outside the range of a signed"},
-      {R"({"vibrationActive":1})", "member 'vibrationActive': expected true or false, found 1"},
-      {R"({"appVersion":5})", "member 'appVersion': expected a string, found 5"},
-      {R"({"iapSaveList":"com.x"})", "member 'iapSaveList': expected an array, found the string \"com.x\""},
-      {R"({"iapSaveList":[1]})", "member 'iapSaveList[0]': expected a string, found 1"},
-      {R"({"levelGiftProgression":"half"})", "member 'levelGiftProgression': expected a number"},
-      {R"({"levelGiftProgression":1e39})", "outside the range of a 32-bit float"},
-      {R"({"currencyDictionary":[]})", "member 'currencyDictionary': expected an object with keys and values"},
-      {R"({"currencyDictionary":{"keys":["Coin"],"values":[-1]}})",
+      {unknown, "member 'unknown': unknown member"},
+      {missing, "member 'noAds': missing"},
+      {Text({{"unlockableContentDataList", entryMissing.c_str()}}),
+       "member 'unlockableContentDataList[0].rvCountDictionary': missing"},
+      {Text({{"currencyDictionary", extraDictionaryMember.c_str()}}), "member 'currencyDictionary.count': unknown member"},
+      {Text({{"sessionCount", "-1"}}), "member 'sessionCount': the number -1 is outside the range of an unsigned 32-bit integer"},
+      {Text({{"sessionCount", "4294967296"}}), "member 'sessionCount': the number 4294967296 is outside the range"},
+      {Text({{"sessionCount", "4294967295"}}), "member 'sessionCount': expected a count from 0 to 1000000000, found 4294967295"},
+      {Text({{"sessionCount", "1.5"}}), "member 'sessionCount': expected an unsigned 32-bit integer, found 1.5"},
+      {Text({{"rateboxShown", "2147483648"}}), "member 'rateboxShown': the number 2147483648 is outside the range of a signed"},
+      {Text({{"rateboxShown", "-1"}}), "member 'rateboxShown': expected a count from 0"},
+      {Text({{"vibrationActive", "1"}}), "member 'vibrationActive': expected true or false, found 1"},
+      {Text({{"appVersion", "5"}}), "member 'appVersion': expected a string, found 5"},
+      {Text({{"iapSaveList", "\"com.x\""}}), "member 'iapSaveList': expected an array, found the string \"com.x\""},
+      {Text({{"iapSaveList", "[1]"}}), "member 'iapSaveList[0]': expected a string, found 1"},
+      {Text({{"levelGiftProgression", "\"half\""}}), "member 'levelGiftProgression': expected a number"},
+      {Text({{"levelGiftProgression", "1e39"}}), "outside the range of a 32-bit float"},
+      {Text({{"levelGiftProgression", "-0.5"}}), "member 'levelGiftProgression': expected a fill from 0 to 1"},
+      {Text({{"currencyDictionary", "[]"}}), "member 'currencyDictionary': expected an object with keys and values"},
+      {Text({{"currencyDictionary", R"({"keys":["Coin"],"values":[-1]})"}}),
        "member 'currencyDictionary.values[0]': the number -1 is outside the range of an unsigned 64-bit integer"},
-      {R"({"currencyDictionary":{"keys":["Coin","Gem"],"values":[1]}})",
+      {Text({{"currencyDictionary", R"({"keys":["Coin","Gem"],"values":[1]})"}}),
        "member 'currencyDictionary': CurrenciesSaves: 2 keys and 1 values after deserialization. Something may not "
        "be serializable. (String, UInt64)"},
-      {R"({"unlockableContentDataList":[{},{"rvCountDictionary":{"keys":[1,2],"values":[5]}}]})",
+      {Text({{"unlockableContentDataList", badClaims.c_str()}}),
        "member 'unlockableContentDataList[1].rvCountDictionary': UnlockableDictionaryIndex_ClaimCount: 2 keys and 1 "
        "values after deserialization. Something may not be serializable. (Int32, Int32)"},
-      {R"({"currencyDictionary":{"keys":["Coin","Coin"],"values":[1,2]}})",
+      {Text({{"currencyDictionary", R"({"keys":["Coin","Coin"],"values":[1,2]})"}}),
        "member 'currencyDictionary': CurrenciesSaves: the key Coin appears twice"},
-      {R"({"unlockedSkinAccessories":{"keys":["hat"],"values":[{"skins":"red"}]}})",
+      {Text({{"unlockedSkinAccessories", R"({"keys":["hat"],"values":[{"skins":"red"}]})"}}),
        "member 'unlockedSkinAccessories.values[0].skins': expected an array"},
+      {Text({{"upgradeLevelsList", "[1,2,3,4]"}}), "member 'upgradeLevelsList': holds 4 entries, more than the 3 allowed"},
+      {Text({{"upgradeLevelsList", "[-1]"}}), "member 'upgradeLevelsList[0]': expected a count from 0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 200));
     auto read = SavedDatasFromJson(c.text);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.Error().find(c.message), std::string::npos) << read.Error();
+  }
+}
+
+TEST(SaveFile, TheCatalogueBoundsItemIndicesAndListLengths) {
+  SaveLimits limits;
+  limits.itemsPerContentType = std::vector<std::size_t>{4, 2};
+  limits.upgradeCount = 2;
+  const std::string two = "[" + Entry(3) + "," + Entry(1) + "]";
+  const std::string pastItems = "[" + Entry(3) + "," + Entry(2) + "]";
+  const std::string threeTypes = "[" + Entry(0) + "," + Entry(0) + "," + Entry(0) + "]";
+  const std::string claimPast = "[" + Entry(0, R"({"keys":[4],"values":[1]})") + "]";
+  const std::string negativeClaims = "[" + Entry(0, R"({"keys":[1],"values":[-2]})") + "]";
+  EXPECT_TRUE(SavedDatasFromJson(Text({{"unlockableContentDataList", two.c_str()}, {"upgradeLevelsList", "[5,0]"}}), limits));
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {Text({{"unlockableContentDataList", pastItems.c_str()}}),
+       "member 'unlockableContentDataList[1].currentUnlockableContentID': expected an item index from 0 to 1, found 2"},
+      {Text({{"unlockableContentDataList", threeTypes.c_str()}}),
+       "member 'unlockableContentDataList': holds 3 entries, more than the 2 allowed"},
+      {Text({{"unlockableContentDataList", claimPast.c_str()}}),
+       "member 'unlockableContentDataList[0].rvCountDictionary.keys[0]': expected an item index from 0 to 3, found 4"},
+      {Text({{"unlockableContentDataList", negativeClaims.c_str()}}),
+       "member 'unlockableContentDataList[0].rvCountDictionary.values[0]': expected a count from 0"},
+      {Text({{"upgradeLevelsList", "[0,0,0]"}}), "member 'upgradeLevelsList': holds 3 entries, more than the 2 allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto read = SavedDatasFromJson(c.text, limits);
     ASSERT_FALSE(read);
     EXPECT_NE(read.Error().find(c.message), std::string::npos) << read.Error();
   }
@@ -227,7 +291,8 @@ TEST(SaveFile, DeeplyNestedTextIsRefusedWithoutRecursingFurther) {
   const std::string text = "{\"a\":" + std::string(100000, '[');
   auto read = SavedDatasFromJson(text);
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.Error(), "the text is not valid JSON at byte 68: values are nested more than 64 levels deep");
+  EXPECT_EQ(read.Error(),
+            "malformed JSON at line 1, column 69 (byte offset 68): values are nested more than 64 levels deep");
 }
 
 TEST(SaveFile, OuterLayerErrorsNameTheLayerAndTheOffset) {
@@ -241,7 +306,7 @@ TEST(SaveFile, OuterLayerErrorsNameTheLayerAndTheOffset) {
   EXPECT_NE(wrongRoot.Error().find("the root object is the class 'Tolvek.SavedDatas', but a string is expected"),
             std::string::npos);
 
-  auto badText = DecodeSaveFile(engine::nrbf::WriteStringStream(R"({"noAds":"yes"})"));
+  auto badText = DecodeSaveFile(engine::nrbf::WriteStringStream(Text({{"noAds", R"("yes")"}})));
   ASSERT_FALSE(badText);
   EXPECT_EQ(badText.Error(), "saved text: member 'noAds': expected true or false, found the string \"yes\"");
 }

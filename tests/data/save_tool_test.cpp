@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 namespace Tolvek {
@@ -30,7 +32,9 @@ TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
   data.currencyDictionary.Add("Coin", 250);
   WriteBytes(MainFile(), EncodeSaveFile(data));
   const std::string other = (m_folder.path() / "other.sav").string();
-  WriteBytes(other, engine::nrbf::WriteStringStream(R"({"noAds":true})"));
+  SavedDatas otherData;
+  otherData.noAds = true;
+  WriteBytes(other, EncodeSaveFile(otherData));
 
   struct Case {
     std::vector<std::string> args;
@@ -44,7 +48,7 @@ TEST_F(SaveTool, DumpPrintsTheDecodedRecordAsIndentedJson) {
        }},
       {{"dump", other}, [](const nlohmann::json& j) {
          EXPECT_EQ(j["noAds"], true);
-         EXPECT_EQ(j["vibrationActive"], true) << "defaults are filled in";
+         EXPECT_EQ(j["vibrationActive"], true);
        }},
   };
   for (const Case& c : cases) {
@@ -68,7 +72,26 @@ TEST_F(SaveTool, CheckAnswersWithTheExitCodeAndTheReadersMessage) {
   const std::string bytes = EncodeSaveFile(SavedDatas{});
   WriteBytes(good, bytes);
   WriteBytes(truncated, bytes.substr(0, 40));
-  WriteBytes(badText, engine::nrbf::WriteStringStream(R"({"sessionCount":"many"})"));
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = SavedDatasToJson(SavedDatas{});
+    text.replace(text.find(from), from.size(), to);
+    return engine::nrbf::WriteStringStream(text);
+  };
+  WriteBytes(badText, edited("\"sessionCount\":0", "\"sessionCount\":\"many\""));
+  const std::string renamed = (m_folder.path() / "renamed.sav").string();
+  WriteBytes(renamed, edited("\"levelProgression\"", "\"levelProgresion\""));
+  const std::string overflow = (m_folder.path() / "overflow.sav").string();
+  WriteBytes(overflow, edited("\"totalLevelDoneCount\":0", "\"totalLevelDoneCount\":2147483647"));
+  // The shipped catalogue has far fewer than a million skins.
+  const std::string pastCatalogue = (m_folder.path() / "past-catalogue.sav").string();
+  WriteBytes(pastCatalogue, edited("\"unlockableContentDataList\":[]",
+                                   "\"unlockableContentDataList\":[{\"currentUnlockableContentID\":1000000,"
+                                   "\"unlockedContentList\":[0],\"rvCountDictionary\":{\"keys\":[],\"values\":[]}}]"));
+  const std::string huge = (m_folder.path() / "huge.sav").string();
+  WriteBytes(huge, "x");
+  std::filesystem::resize_file(huge, 64ull * 1024 * 1024 * 1024);
+  const std::string fifo = (m_folder.path() / "fifo.sav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
 
   struct Case {
     std::vector<std::string> args;
@@ -80,6 +103,11 @@ TEST_F(SaveTool, CheckAnswersWithTheExitCodeAndTheReadersMessage) {
       {{"check", truncated}, 1, "truncated.sav\": outer layer at byte 24: a string value is"},
       {{"check", badText}, 1, "bad-text.sav\": saved text: member 'sessionCount': expected an unsigned 32-bit"},
       {{"check", missing}, 1, "cannot read \"" + missing + "\""},
+      {{"check", renamed}, 1, "renamed.sav\": saved text: member 'levelProgresion': unknown member"},
+      {{"check", overflow}, 1, "member 'totalLevelDoneCount': expected a count from 0 to 1000000000, found 2147483647"},
+      {{"check", pastCatalogue}, 1, "member 'unlockableContentDataList[0].currentUnlockableContentID': expected an item index"},
+      {{"check", huge}, 1, "huge.sav\": it holds 64.0 GiB"},
+      {{"check", fifo}, 1, "fifo.sav\": it is not a regular file"},
       {{"dump", truncated}, 1, "only 16 bytes are left"},
       {{"check"}, 2, "check takes exactly one file"},
       {{"save"}, 2, "missing command"},

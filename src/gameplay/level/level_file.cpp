@@ -2,10 +2,12 @@
 
 #include "platform/device/atomic_file.h"
 #include "platform/device/json_file.h"
+#include "platform/log/log.h"
 #include "platform/mesh/convex_hull.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -21,6 +23,13 @@ using engine::DescribeJsonValue;
 struct Problems {
   std::string file;
   std::vector<std::string> lines;
+  std::vector<std::string> warnings;
+  void Warn(const std::string& where, const std::string& field, const std::string& problem) {
+    std::string line = file + ": ";
+    if (!where.empty()) line += where + ": ";
+    if (!field.empty()) line += field + ": ";
+    warnings.push_back(line + problem);
+  }
   void Add(const std::string& where, const std::string& field, const std::string& problem) {
     std::string line = file + ": ";
     if (!where.empty()) line += where + ": ";
@@ -37,7 +46,9 @@ class Fields {
   ~Fields() {
     if (!m_object.is_object()) return;
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
-      if (!m_known.count(it.key())) m_problems.Add(m_where, it.key(), "unknown field");
+      if (std::find(m_known.begin(), m_known.end(), it.key()) == m_known.end()) {
+        m_problems.Warn(m_where, it.key(), engine::UnknownFieldWarning(it.key(), m_known));
+      }
     }
   }
   Fields(const Fields&) = delete;
@@ -48,7 +59,7 @@ class Fields {
 
   // The value of `key`, or nullptr when absent (reported when `required`).
   const json* Get(const char* key, bool required = false) {
-    m_known.insert(key);
+    if (std::find(m_known.begin(), m_known.end(), key) == m_known.end()) m_known.emplace_back(key);
     auto it = m_object.find(key);
     if (it == m_object.end()) {
       if (required) Error(key, "missing (required)");
@@ -185,7 +196,7 @@ class Fields {
   Problems& m_problems;
   const json& m_object;
   std::string m_where;
-  std::set<std::string> m_known;
+  std::vector<std::string> m_known;
 };
 
 bool Positive(float value) { return value > 0.0f; }
@@ -315,16 +326,88 @@ void CheckUnique(Problems& problems, const std::string& list, const std::vector<
   }
 }
 
+// A level over these is refused, not simulated: every body costs physics time in every step.
+// The largest shipped level has about 320 bodies and 160 m3 of pieces, all within 20 m.
+constexpr int kMaxBodies = 1000;            // pieces, wall cubes and rods
+constexpr float kMaxTotalVolume = 2000.0f;  // m3 of pieces and wall cubes
+constexpr float kMaxExtent = 100.0f;        // m from the origin, for every position and point
+constexpr float kMaxPieceSize = 50.0f;      // m along any axis of one piece
+constexpr std::size_t kMaxConvexPoints = 256;
+
+void CheckLimits(Problems& problems, const LevelDescription& level) {
+  auto far = [](const glm::vec3& point) {
+    return std::abs(point.x) > kMaxExtent || std::abs(point.y) > kMaxExtent || std::abs(point.z) > kMaxExtent;
+  };
+  const std::string limit = " (a level stays within " + std::to_string(static_cast<int>(kMaxExtent)) + " m of the origin)";
+  double bodies = static_cast<double>(level.pieces.size()) + static_cast<double>(level.rods.size());
+  double volume = 0.0;
+  for (size_t i = 0; i < level.pieces.size(); ++i) {
+    const PieceDescription& piece = level.pieces[i];
+    const std::string where = "pieces[" + std::to_string(i) + "] \"" + piece.id + "\"";
+    if (far(piece.position)) problems.Add(where, "position", "too far from the origin" + limit);
+    glm::vec3 extent{0.0f};
+    switch (piece.shape) {
+      case PieceShape::Box: extent = piece.size; break;
+      case PieceShape::Cylinder: extent = {2.0f * piece.radius, piece.height, 2.0f * piece.radius}; break;
+      case PieceShape::Convex: {
+        if (piece.points.size() > kMaxConvexPoints) {
+          problems.Add(where, "points", "holds " + std::to_string(piece.points.size()) + " points, more than the " +
+                                            std::to_string(kMaxConvexPoints) + " a piece may have");
+        }
+        glm::vec3 low{0.0f}, high{0.0f};
+        for (size_t k = 0; k < piece.points.size(); ++k) {
+          low = k ? glm::min(low, piece.points[k]) : piece.points[k];
+          high = k ? glm::max(high, piece.points[k]) : piece.points[k];
+        }
+        extent = high - low;
+        break;
+      }
+    }
+    if (extent.x > kMaxPieceSize || extent.y > kMaxPieceSize || extent.z > kMaxPieceSize) {
+      problems.Add(where, "", "too large: a piece spans at most " + std::to_string(static_cast<int>(kMaxPieceSize)) +
+                                  " m along each axis");
+    }
+    // A box around the shape is enough for a limit.
+    volume += static_cast<double>(extent.x) * extent.y * extent.z;
+  }
+  for (size_t i = 0; i < level.cubeWalls.size(); ++i) {
+    const CubeWallDescription& wall = level.cubeWalls[i];
+    const std::string where = "cubeWalls[" + std::to_string(i) + "] \"" + wall.id + "\"";
+    if (far(wall.position)) problems.Add(where, "position", "too far from the origin" + limit);
+    const double cubes = static_cast<double>(wall.rows) * wall.columns;
+    bodies += cubes;
+    volume += cubes * wall.cubeSize * wall.cubeSize * wall.cubeSize;
+    const double span = std::max(wall.rows, wall.columns) * wall.cubeSize * wall.offsetMultiplier;
+    if (span > kMaxExtent) problems.Add(where, "", "too large: the wall spans " + std::to_string(span) + " m" + limit);
+  }
+  for (size_t i = 0; i < level.rods.size(); ++i) {
+    const RodDescription& rod = level.rods[i];
+    for (const auto* end : {&rod.from, &rod.to}) {
+      if (far(end->offset)) {
+        problems.Add("rods[" + std::to_string(i) + "] \"" + rod.id + "\"", end == &rod.from ? "from.offset" : "to.offset",
+                     "too far from the origin" + limit);
+      }
+    }
+  }
+  if (bodies > kMaxBodies) {
+    problems.Add("", "", "the level holds " + std::to_string(static_cast<long long>(bodies)) +
+                             " bodies (pieces, wall cubes and rods), more than the " + std::to_string(kMaxBodies) +
+                             " a level may have");
+  }
+  if (volume > kMaxTotalVolume) {
+    problems.Add("", "", "the pieces and wall cubes fill " + std::to_string(static_cast<long long>(volume)) +
+                             " m3, more than the " + std::to_string(static_cast<int>(kMaxTotalVolume)) +
+                             " m3 a level may have");
+  }
+}
+
 }  // namespace
 
 engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const std::string& fileName) {
-  Problems problems{fileName, {}};
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& error) {
-    return engine::Result<LevelDescription>::Failure(fileName + ": not valid JSON: " + error.what());
-  }
+  Problems problems{fileName, {}, {}};
+  auto parsed = engine::ParseJson(text, fileName);
+  if (!parsed) return engine::Result<LevelDescription>::Failure(parsed.Error(), parsed.Code());
+  const json& root = parsed.Value();
   if (!root.is_object()) {
     return engine::Result<LevelDescription>::Failure(fileName + ": expected a JSON object at the top, found " +
                                                      DescribeJsonValue(root));
@@ -481,6 +564,8 @@ engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const s
                                      std::to_string(level.bombStock));
   }
 
+  if (problems.lines.empty()) CheckLimits(problems, level);
+  for (const auto& warning : problems.warnings) engine::log::Warning("{}", warning);
   if (!problems.lines.empty()) {
     std::ostringstream joined;
     for (size_t i = 0; i < problems.lines.size(); ++i) joined << (i ? "\n" : "") << problems.lines[i];
@@ -490,7 +575,7 @@ engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const s
 }
 
 engine::Result<LevelDescription> LoadLevelFile(const std::filesystem::path& path) {
-  auto text = engine::ReadFile(path);
+  auto text = engine::ReadFile(path, engine::FileKind::Content);
   if (!text) return engine::Result<LevelDescription>::Failure(text.Error(), text.Code());
   return ParseLevelFile(text.Value(), path.filename().string());
 }

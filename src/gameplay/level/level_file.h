@@ -1,6 +1,7 @@
 // Reading level files (content/levels/<name>.json) into a LevelDescription.
 //
-// Schema (every key optional unless marked; unknown keys are errors, so a typo never passes):
+// Schema (every key optional unless marked; an unknown key is a warning in the log that names the
+// nearest valid key, as in every authored JSON file):
 //   bombStock      int >= 0, required         bombs at the start
 //   targetHeight   number, required           world height of the target line
 //   currencyKeys   [string]                   currencies of the level (currency bar)
@@ -25,6 +26,10 @@
 //
 // Every problem is reported, one per line, as "<file>: <element>: <field>: <problem>", e.g.
 //   level_03.json: pieces[2] "tower": size: expected an array of 3 numbers above 0, found number 2
+//
+// Limits, checked at load so that a level too big to simulate is refused: at most 1000 bodies
+// (pieces, wall cubes and rods), 2000 m3 of pieces and cubes, every position and point within
+// 100 m of the origin, a piece at most 50 m along each axis, a convex piece at most 256 points.
 #pragma once
 
 #include "gameplay/level/level_description.h"

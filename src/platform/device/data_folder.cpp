@@ -5,7 +5,12 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <optional>
 
 namespace engine {
@@ -152,6 +157,36 @@ Status DataFolder::Delete(std::string_view name) {
   if (error) {
     return Status::Failure(fmt::format("cannot delete \"{}\": {}", path.string(), error.message()), error);
   }
+  return Status::Success();
+}
+
+Status DataFolder::Lock() {
+  // Kept open for the life of the process: closing it would release the lock.
+  static int lockFd = -1;
+  static std::filesystem::path lockedFolder;
+  const std::filesystem::path& folder = Path();
+  if (folder.empty()) return Unavailable();
+  if (lockFd >= 0 && lockedFolder == folder) return Status::Success();
+  const std::filesystem::path file = folder / "tumbledown.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    int error = errno;
+    return Status::Failure(fmt::format("cannot open the lock file \"{}\": {}", file.string(), std::strerror(error)),
+                           std::error_code(error, std::generic_category()));
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      return Status::Failure(fmt::format("another instance of the game is using the data folder \"{}\"", folder.string()),
+                             std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    return Status::Failure(fmt::format("cannot lock \"{}\": {}", file.string(), std::strerror(error)),
+                           std::error_code(error, std::generic_category()));
+  }
+  if (lockFd >= 0) ::close(lockFd);  // a different folder than before: its lock is not needed any more
+  lockFd = fd;
+  lockedFolder = folder;
   return Status::Success();
 }
 

@@ -52,6 +52,11 @@ class DataFolder {
   static Status Write(std::string_view name, std::string_view bytes);
   // Removing a file that is not there succeeds.
   static Status Delete(std::string_view name);
+  // One game per data folder: takes an exclusive lock on "tumbledown.lock" in the folder, held
+  // until the process ends (the system releases it when the process dies, however it dies).
+  // Another process holding it fails with Code() == std::errc::resource_unavailable_try_again and
+  // a message naming the folder. Locking the folder this process already holds succeeds.
+  static Status Lock();
   static Status Rename(std::string_view from, std::string_view to);
 };
 

@@ -15,6 +15,12 @@ Status StartDevice(const DeviceOptions& options) {
     log::ConfigureLogging({}, options.logToConsole);
     return folder;
   }
+  if (Status locked = DataFolder::Lock(); !locked) {
+    // The other instance owns the folder and its log: nothing here may write there.
+    log::ConfigureLogging({}, options.logToConsole);
+    log::Error("{}", locked.Error());
+    return locked;
+  }
   if (!log::ConfigureLogging(DataFolder::Path().string(), options.logToConsole)) {
     log::Warning("no log file in the data folder \"{}\"", DataFolder::Path().string());
   }

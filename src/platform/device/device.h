@@ -16,7 +16,9 @@ struct DeviceOptions {
 };
 
 // A data folder that cannot be used is reported and the game goes on logging to the console only
-// (nothing can then be saved; every save reports why).
+// (nothing can then be saved; every save reports why). The folder is locked for this process
+// (DataFolder::Lock): when another instance holds it, the failure has
+// Code() == std::errc::resource_unavailable_try_again and the caller must not go on.
 Status StartDevice(const DeviceOptions& options = {});
 Status StopDevice();
 

@@ -37,7 +37,7 @@ Status PreferenceStore::Load() {
   RemoveStaleTemporaries(m_file);
   if (!std::filesystem::exists(m_file, ignored)) return Status::Success();
 
-  auto json = LoadJsonFile(m_file);
+  auto json = LoadJsonFile(m_file, FileKind::Preferences);
   if (json && !json.Value().is_object()) {
     json = Result<nlohmann::json>::Failure(
         fmt::format("{}: expected an object of preference values, found {}", m_file.string(),

@@ -53,7 +53,8 @@ bool ConfigureLogging(const std::string& folder, bool console) {
   }
   auto logger = std::make_shared<spdlog::logger>("tumbledown", sinks.begin(), sinks.end());
   logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
-  logger->flush_on(spdlog::level::warn);
+  // Every line reaches the file as it is written, so a crash or a kill leaves the lines before it.
+  logger->flush_on(spdlog::level::trace);
   Logger() = logger;
   return fileOpened;
 }

@@ -20,7 +20,7 @@ void Write(Level level, std::string_view message);
 // replaced). Returns false when the log file could not be opened (the reason goes to the console).
 bool ConfigureLogging(const std::string& folder, bool console = true);
 
-// Pushes buffered lines to the sinks (warnings and errors are flushed as they are written).
+// Pushes buffered lines to the sinks. Once configured, every line is flushed as it is written.
 void Flush();
 
 // Test hook: every written line is also passed here while set (nullptr to clear).

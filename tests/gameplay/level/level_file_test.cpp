@@ -1,6 +1,8 @@
 // Reading level files: a complete file, and the error each kind of mistake gives.
 #include "gameplay/level/level_file.h"
 
+#include "support/log_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +75,13 @@ struct BadFile {
 };
 
 const BadFile kBadFiles[] = {
-    {"not JSON", "{\"bombStock\": 1,", "bad.json: not valid JSON"},
+    {"not JSON", "{\"bombStock\": 1,", "bad.json: malformed JSON at line 1, column 17"},
+    {"a number too large for a double", R"({"bombStock": 1, "targetHeight": 1e999, "pieces": []})",
+     "bad.json: malformed JSON at line 1, column 34 (byte offset 33): the number 1e999 is too large"},
+    {"nested too deep", "{\"bombStock\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+     "bad.json: malformed JSON at line 1, column 78 (byte offset 77): values are nested more than 64 levels deep"},
+    {"not UTF-8", "{\"bombStock\": 1, \"targetHeight\": 1, \"pieces\": [{\"id\": \"\xC3\"}]}",
+     "bad.json: malformed JSON at line 1"},
     {"top level not an object", "[1, 2]", "bad.json: expected a JSON object at the top, found an array of 2"},
     {"missing stock", R"({"targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
      "bad.json: bombStock: missing (required)"},
@@ -106,10 +114,25 @@ const BadFile kBadFiles[] = {
      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
         "color": "red"}]})",
      "bad.json: pieces[0] \"a\": color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found string \"red\""},
-    {"misspelt field",
+    // Limits: a level too big to simulate is refused at load.
+    {"too many bodies",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "cubeWalls": [{"id": "w1", "rows": 100, "columns": 100, "cubeSize": 0.1}]})",
+     "bad.json: the level holds 10001 bodies (pieces, wall cubes and rods), more than the 1000 a level may have"},
+    {"too much volume",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [40, 40, 40]}]})",
+     "bad.json: the pieces and wall cubes fill 64000 m3, more than the 2000 m3 a level may have"},
+    {"a piece too large",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [80, 0.1, 0.1]}]})",
+     "bad.json: pieces[0] \"a\": too large: a piece spans at most 50 m along each axis"},
+    {"a piece far away",
      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
-        "bombband": [0, 1]}]})",
-     "bad.json: pieces[0] \"a\": bombband: unknown field"},
+        "position": [0, 0, 1e6]}]})",
+     "bad.json: pieces[0] \"a\": position: too far from the origin (a level stays within 100 m of the origin)"},
+    {"a wall wider than the level",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "cubeWalls": [{"id": "w", "rows": 2, "columns": 30, "cubeSize": 1, "offsetMultiplier": 5}]})",
+     "bad.json: cubeWalls[0] \"w\": too large: the wall spans"},
     {"duplicate id",
      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]},
         {"id": "a", "shape": "box", "size": [1, 1, 1]}]})",
@@ -139,6 +162,20 @@ TEST(LevelFile, EveryMistakeIsNamedWithFileElementAndField) {
     ASSERT_FALSE(parsed.IsOk());
     EXPECT_NE(parsed.Error().find(row.expected), std::string::npos) << parsed.Error();
   }
+}
+
+TEST(LevelFile, AnUnknownFieldIsAWarningNamingTheNearestField) {
+  testsupport::LogLines log;
+  auto parsed = ParseLevelFile(
+      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1],
+          "bombband": [0, 1]}], "zzz": 1})",
+      "typo.json");
+  ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
+  EXPECT_EQ(parsed.Value().pieces[0].bombBand, PieceDescription{}.bombBand) << "the misspelt field is not read";
+  EXPECT_TRUE(log.Has(testsupport::LogLines::Level::Warning,
+                      {"typo.json: pieces[0] \"a\": bombband: unknown field, ignored (did you mean \"bombBand\"?)"}))
+      << log.All();
+  EXPECT_TRUE(log.Has(testsupport::LogLines::Level::Warning, {"typo.json: zzz: unknown field, ignored"})) << log.All();
 }
 
 TEST(LevelFile, ReportsAllProblemsOfAFileAtOnce) {

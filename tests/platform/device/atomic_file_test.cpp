@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -42,6 +44,54 @@ TEST(AtomicFile, ReadingAMissingFileNamesItAndKeepsTheReason) {
   EXPECT_EQ(result.Code(), std::errc::no_such_file_or_directory);
   EXPECT_NE(result.Error().find("absent.json"), std::string::npos) << result.Error();
   EXPECT_NE(result.Error().find("No such file"), std::string::npos) << result.Error();
+}
+
+// What is not a regular file, or is over its kind's limit, is refused at once, naming the file.
+TEST(AtomicFile, ReadingRefusesWhatIsNotARegularFileOrTooLarge) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);  // a read would wait for a writer forever
+  std::filesystem::create_directory(folder / "folder");
+  std::ofstream(folder / "sparse") << "x";
+  std::filesystem::resize_file(folder / "sparse", 64ull * 1024 * 1024 * 1024);  // no room on disk, 64 GiB long
+  std::ofstream(folder / "prefs") << std::string(MaxFileSize(FileKind::Preferences) + 1, ' ');
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    FileKind kind;
+    std::errc code;
+    const char* problem;
+  } cases[] = {
+      {"a FIFO", folder / "fifo", FileKind::Save, std::errc::invalid_argument, "it is not a regular file"},
+      {"a device", "/dev/zero", FileKind::Content, std::errc::invalid_argument, "it is not a regular file"},
+      {"a folder", folder / "folder", FileKind::Content, std::errc::is_a_directory, "it is a folder"},
+      {"a huge sparse save", folder / "sparse", FileKind::Save, std::errc::file_too_large,
+       "it holds 64.0 GiB, more than a save file may (1.0 MiB)"},
+      {"the same as a sound", folder / "sparse", FileKind::Sound, std::errc::file_too_large, "more than a sound file may"},
+      {"preferences one byte over", folder / "prefs", FileKind::Preferences, std::errc::file_too_large,
+       "more than a preference file may (256.0 KiB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadFile(c.file, c.kind);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Code(), c.code);
+    EXPECT_NE(read.Error().find("cannot read \"" + c.file.string() + "\""), std::string::npos) << read.Error();
+    EXPECT_NE(read.Error().find(c.problem), std::string::npos) << read.Error();
+  }
+  EXPECT_TRUE(ReadFile(folder / "prefs", FileKind::Content)) << "the same file is fine as content";
+}
+
+TEST(AtomicFile, SettingAsideNumbersTheCopiesAndNeverOverwritesOne) {
+  TempFolder folder;
+  const auto file = folder / "product.sav";
+  for (const char* bytes : {"first", "second", "third"}) {
+    std::ofstream(file) << bytes;
+    ASSERT_TRUE(SetFileAside(file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  EXPECT_EQ(ReadFile(folder / "product.sav.corrupt").Value(), "first");
+  EXPECT_EQ(ReadFile(folder / "product.sav.corrupt.2").Value(), "second");
+  EXPECT_EQ(ReadFile(folder / "product.sav.corrupt.3").Value(), "third");
 }
 
 // Each row is a target that cannot be written; the error must name it and say why.

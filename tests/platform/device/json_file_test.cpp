@@ -31,6 +31,13 @@ TEST(JsonFile, ParseErrorsNameTheSourceThePlaceAndTheProblem) {
       {"cut short", "{\"a\": [1, 2", "line 1, column 12", "unexpected end of input"},
       {"trailing garbage", "{} x", "line 1, column 4", "expected end of input"},
       {"blank text", " \n ", "", "the file is empty"},
+      // Range, depth and encoding errors are ours too, with a place (the parser alone would throw).
+      {"a number too large for a double", "{\n  \"a\": 1e999}", "line 2, column 8 (byte offset 9)",
+       "the number 1e999 is too large"},
+      {"a whole number of 400 digits", "[" + std::string(400, '9') + "]", "line 1, column 2", "is too large"},
+      {"nesting past the limit", std::string(65, '[') + std::string(65, ']'), "line 1, column 65 (byte offset 64)",
+       "values are nested more than 64 levels deep"},
+      {"a string that is not UTF-8", "{\"a\": \"\xC3\x28\"}", "line 1", "ill-formed UTF-8"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -41,6 +48,20 @@ TEST(JsonFile, ParseErrorsNameTheSourceThePlaceAndTheProblem) {
     EXPECT_NE(parsed.Error().find(row.problem), std::string::npos) << parsed.Error();
     EXPECT_EQ(parsed.Error().find("json.exception"), std::string::npos) << "library tag leaked: " << parsed.Error();
   }
+}
+
+TEST(JsonFile, WhatTheLimitsAllowStillParses) {
+  EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']'), "deep.json"));
+  auto tiny = ParseJson("[1e-999, 1.7976931348623157e308, \"[[[[\"]", "numbers.json");
+  ASSERT_TRUE(tiny) << tiny.Error();
+  EXPECT_EQ(tiny.Value()[0].get<double>(), 0.0) << "an underflow reads as 0, as the parser gives it";
+}
+
+TEST(JsonFile, AnUnknownFieldWarningNamesTheNearestKnownField) {
+  const std::vector<std::string> known = {"winTimer", "defeatTimer", "bombStock"};
+  EXPECT_EQ(UnknownFieldWarning("wintimer", known), "unknown field, ignored (did you mean \"winTimer\"?)");
+  EXPECT_EQ(UnknownFieldWarning("bombStok", known), "unknown field, ignored (did you mean \"bombStock\"?)");
+  EXPECT_EQ(UnknownFieldWarning("colour", known), "unknown field, ignored") << "nothing close: no guess";
 }
 
 TEST(JsonFile, FoundValuesAreDescribedByKindAndLongStringsAreCut) {

@@ -107,6 +107,11 @@ TEST_F(PlayerPrefsTest, CorruptFileIsReportedKeptAsideAndReplacedOnSave) {
       {"not JSON", "volume=1\n", "line 1, column 1"},
       {"empty file", "", "the file is empty"},
       {"an array, not an object", "[1, 2]", "expected an object"},
+      {"a number too large for a double", "{\"a\": 1e999}", "line 1, column 7 (byte offset 6): the number 1e999 is too large"},
+      {"nested past the limit", "{\"a\": " + std::string(70, '['), "values are nested more than 64 levels deep"},
+      {"not UTF-8", "{\"a\": \"\xFF\"}", "ill-formed UTF-8"},
+      {"zeroed", std::string(40, '\0'), "line 1, column 1"},
+      {"over its size limit", "{\"a\": \"" + std::string(300 * 1024, 'x') + "\"}", "more than a preference file may"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
