@@ -1,6 +1,7 @@
 #include "data/player_pref_datas.h"
 
 #include "platform/device/player_prefs.h"
+#include "platform/log/log.h"
 
 namespace Tolvek {
 namespace {
@@ -10,8 +11,15 @@ void LoadBool(const char* key, bool& value) {
   if (engine::PlayerPrefs::HasKey(key)) value = engine::PlayerPrefs::GetInt(key, value ? 1 : 0) != 0;
 }
 
-void LoadFloat(const char* key, float& value) {
-  if (engine::PlayerPrefs::HasKey(key)) value = engine::PlayerPrefs::GetFloat(key, value);
+// A volume is a fill from 0 to 1; anything else (a damaged store) keeps the default, with a warning.
+void LoadVolume(const char* key, float& value) {
+  if (!engine::PlayerPrefs::HasKey(key)) return;
+  const float stored = engine::PlayerPrefs::GetFloat(key, value);
+  if (!(stored >= 0.0f && stored <= 1.0f)) {
+    engine::log::Warning("preference {}: expected a volume from 0 to 1, found {}; the default {} is used", key, stored, value);
+    return;
+  }
+  value = stored;
 }
 
 void SaveBool(const char* key, bool value) { engine::PlayerPrefs::SetInt(key, value ? 1 : 0); }
@@ -23,8 +31,8 @@ PlayerPrefDatas PlayerPrefDatas::LoadDatas() {
   LoadBool(PlayerPrefKey::SoundActive, datas.soundActive);
   LoadBool(PlayerPrefKey::VibrationActive, datas.vibrationActive);
   LoadBool(PlayerPrefKey::JoystickVisible, datas.joystickVisible);
-  LoadFloat(PlayerPrefKey::MusicVolume, datas.musicVolume);
-  LoadFloat(PlayerPrefKey::SfxVolume, datas.sfxVolume);
+  LoadVolume(PlayerPrefKey::MusicVolume, datas.musicVolume);
+  LoadVolume(PlayerPrefKey::SfxVolume, datas.sfxVolume);
   LoadBool(PlayerPrefKey::EnableNotifications, datas.enableNotifications);
   LoadBool(PlayerPrefKey::FirstTimeOEPopup, datas.firstTimeOEPopup);
   return datas;

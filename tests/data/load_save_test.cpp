@@ -310,6 +310,20 @@ TEST_F(SaveFileLoad, LoadDatasReadsPreferencesAndWatchesObservedLists) {
   EXPECT_TRUE(m_datas.dirty) << "any observed list change marks the data as changed";
 }
 
+TEST_F(SaveFileLoad, VolumesOutsideTheirRangeKeepTheDefault) {
+  const struct {
+    float stored;
+    float expected;
+  } cases[] = {{0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1e30f, 1.0f}, {-5.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    m_prefs->SetFloat(PlayerPrefKey::MusicVolume, c.stored);
+    LogLines log;
+    EXPECT_EQ(PlayerPrefDatas::LoadDatas().musicVolume, c.expected);
+    EXPECT_EQ(log.Count(engine::log::Level::Warning, "expected a volume from 0 to 1"), c.stored == c.expected ? 0 : 1);
+  }
+}
+
 class Saving : public DataFixture {
  protected:
   void LoadAndInitialize() {

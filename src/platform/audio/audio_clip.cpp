@@ -201,9 +201,35 @@ AudioClipLoad AudioClip::Load(const std::string& path) {
   return ParseWav(bytes, path);
 }
 
+// SDL allocates a chunk's declared length before reading it: a 16 KiB file that claims a 4 GiB
+// chunk would ask for 4 GiB. A chunk that claims far more than the bytes there are is refused
+// here; a file cut a little short is left to SDL, which reports it. Empty when they fit.
+static std::string OversizedChunk(std::span<const uint8_t> bytes) {
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  if (bytes.size() < 12) return {};  // SDL reports a short header itself
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint64_t length = u32(at + 4);
+    const size_t left = bytes.size() - at - 8;
+    constexpr uint64_t kSlack = 64 * 1024;
+    if (length > left + kSlack) {
+      const std::string id(reinterpret_cast<const char*>(bytes.data() + at), 4);
+      return fmt::format("the chunk {:?} claims {} bytes but only {} are left", id, length, left);
+    }
+    if (length > left) return {};
+    at += 8 + static_cast<size_t>(length) + (length & 1);  // chunks are padded to even sizes
+  }
+  return {};
+}
+
 AudioClipLoad AudioClip::ParseWav(std::span<const uint8_t> bytes, std::string_view sourceName) {
   if (bytes.empty()) return Fail(sourceName, "empty file");
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(sourceName, "larger than 2 GiB");
+  if (std::string problem = OversizedChunk(bytes); !problem.empty()) {
+    return Fail(sourceName, "not a readable WAV file: " + problem);
+  }
   // A truncated file is refused rather than played short.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
