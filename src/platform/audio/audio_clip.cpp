@@ -215,8 +215,11 @@ static std::string OversizedChunk(std::span<const uint8_t> bytes) {
     const size_t left = bytes.size() - at - 8;
     constexpr uint64_t kSlack = 64 * 1024;
     if (length > left + kSlack) {
-      const std::string id(reinterpret_cast<const char*>(bytes.data() + at), 4);
-      return fmt::format("the chunk {:?} claims {} bytes but only {} are left", id, length, left);
+      std::string id(reinterpret_cast<const char*>(bytes.data() + at), 4);
+      for (char& c : id) {
+        if (c < 0x20 || c > 0x7E) c = '?';  // a damaged id may hold any byte
+      }
+      return fmt::format("the chunk \"{}\" claims {} bytes but only {} are left", id, length, left);
     }
     if (length > left) return {};
     at += 8 + static_cast<size_t>(length) + (length & 1);  // chunks are padded to even sizes
