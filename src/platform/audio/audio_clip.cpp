@@ -47,7 +47,7 @@ bool ConvertWithSdl(SDL_AudioFormat format, int channels, int fromRate, int toRa
   // Room for the largest intermediate step, rounded up to whole floats.
   const size_t room = std::max(size * static_cast<size_t>(cvt.len_mult), static_cast<size_t>(cvt.len * cvt.len_ratio) + 16);
   std::vector<float> buffer((room + sizeof(float) - 1) / sizeof(float) + 1);
-  std::memcpy(buffer.data(), bytes, size);
+  if (size > 0) std::memcpy(buffer.data(), bytes, size);  // an empty clip may come with no buffer
   cvt.buf = reinterpret_cast<Uint8*>(buffer.data());
   if (built > 0 && SDL_ConvertAudio(&cvt) != 0) {
     error = SDL_GetError();
