@@ -210,7 +210,9 @@ static std::string OversizedChunk(std::span<const uint8_t> bytes) {
            static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
   };
   if (bytes.size() < 12) return {};  // SDL reports a short header itself
-  for (size_t at = 12; at + 8 <= bytes.size();) {
+  // SDL also reads a file whose "RIFF" header is missing and that starts with "WAVE".
+  const size_t first = std::memcmp(bytes.data(), "WAVE", 4) == 0 ? 4 : 12;
+  for (size_t at = first; at + 8 <= bytes.size();) {
     const uint64_t length = u32(at + 4);
     const size_t left = bytes.size() - at - 8;
     constexpr uint64_t kSlack = 64 * 1024;
