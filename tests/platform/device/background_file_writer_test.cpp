@@ -53,11 +53,12 @@ TEST(BackgroundFileWriter, AFileNeverGoesBackToOlderBytes) {
 
   std::atomic<bool> done{false};
   std::vector<int> seen;
+  // Reads at least once, however late the thread gets to run on a busy machine.
   std::thread reader([&] {
-    while (!done.load()) {
+    do {
       auto bytes = ReadFile(path);
       if (bytes && bytes.Value().size() == 6) seen.push_back(std::stoi(bytes.Value()));
-    }
+    } while (!done.load());
   });
   constexpr int kLast = 300;
   for (int i = 1; i <= kLast; ++i) writer.Write(path, Numbered(i));
