@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/device/atomic_file.h"
+
 #include <SDL.h>
 #include <fmt/format.h>
 #include <vorbis/vorbisfile.h>
@@ -185,18 +187,15 @@ AudioClipLoad AudioClip::Load(const std::string& path) {
   if (extension != ".wav" && extension != ".ogg") {
     return Fail(path, fmt::format("unsupported sound file type \"{}\" (expected .wav or .ogg)", extension));
   }
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    return Fail(path, exists ? "cannot be opened for reading" : "no such file");
+  // Through the file layer: a clip over the sound size limit or a FIFO in its place is refused
+  // rather than read without end.
+  auto read = ReadFile(path, FileKind::Sound);
+  if (!read) {
+    if (read.Code() == std::errc::no_such_file_or_directory) return Fail(path, "no such file");
+    return AudioClipLoad{nullptr, read.Error()};
   }
-  const std::streamoff size = file.tellg();
-  if (size < 0) return Fail(path, "read error");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  file.seekg(0);
-  file.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (!file || file.gcount() != size) return Fail(path, "read error");
+  const std::string& text = read.Value();
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   if (extension == ".ogg") return ParseVorbis(std::move(bytes), path);
   return ParseWav(bytes, path);
 }

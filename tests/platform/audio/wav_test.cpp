@@ -1,6 +1,10 @@
 #include "audio_test_support.h"
 
+#include "platform/device/atomic_file.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -201,6 +205,24 @@ TEST(WavLoad, MissingOrUnknownFilesAreErrorsNamingThem) {
   EXPECT_EQ(AudioClip::Load("/nonexistent/folder/boom.wav").error, "/nonexistent/folder/boom.wav: no such file");
   EXPECT_EQ(AudioClip::Load("/nonexistent/folder/boom.mp3").error,
             "/nonexistent/folder/boom.mp3: unsupported sound file type \".mp3\" (expected .wav or .ogg)");
+}
+
+TEST(WavLoad, AFifoOrAnOversizedFileInPlaceOfAClipIsRefusedWithoutWaiting) {
+  const testsupport::TempFolder folder;
+  const std::filesystem::path fifo = folder.path() / "boom.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto fromFifo = AudioClip::Load(fifo.string());  // returns: nothing writes to the FIFO
+  EXPECT_FALSE(fromFifo);
+  EXPECT_NE(fromFifo.error.find(fifo.string()), std::string::npos) << fromFifo.error;
+  EXPECT_NE(fromFifo.error.find("not a regular file"), std::string::npos) << fromFifo.error;
+
+  const std::filesystem::path huge = folder.path() / "music.ogg";
+  { std::ofstream(huge, std::ios::binary) << "OggS"; }
+  std::filesystem::resize_file(huge, engine::MaxFileSize(engine::FileKind::Sound) + 1);  // sparse
+  const auto fromHuge = AudioClip::Load(huge.string());
+  EXPECT_FALSE(fromHuge);
+  EXPECT_NE(fromHuge.error.find(huge.string()), std::string::npos) << fromHuge.error;
+  EXPECT_NE(fromHuge.error.find("more than"), std::string::npos) << fromHuge.error;
 }
 
 TEST(WavLoad, ReadsAFileAtItsOwnRateAndConvertsItWhenAskedTo) {
