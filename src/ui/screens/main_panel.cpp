@@ -20,10 +20,9 @@ namespace Tolvek {
 namespace {
 
 constexpr int kMenuViewPriority = 100;
-// How much farther back and higher than the level's own view the menu looks from, as a share of
-// the view's distance to its target: the whole building, with room for the menu around it.
+// How much farther back than the level's own view the menu looks from, as a share of the view's
+// distance to its target: the whole building, with room for the menu around it.
 constexpr float kMenuViewPullBack = 0.22f;
-constexpr float kMenuViewRise = 0.0f;
 // Looking a little higher lowers the building into the space between the menu's blocks.
 constexpr float kMenuViewPitchUpDegrees = 3.0f;
 
@@ -124,9 +123,8 @@ void MainPanel::UpdateShopBadge() {
 
 void MainPanel::ResetToHiddenValue() {
   AUIPanel::ResetToHiddenValue();
-  m_modalTween.value.Kill();
-  if (auto* modal = m_modalImg.get()) modal->SetColor(glm::vec4(glm::vec3(m_modalColor), 0.0f));
-  if (auto* content = m_containerFadeCanvasGroup.get()) content->SetAlpha(0.0f);
+  FadeBackdrop(0.0f, 0.0f);
+  FadeContent(0.0f, 0.0f);
   for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
                       m_upgraderMoveAndFade.get()}) {
     if (block && block->node().activeSelf()) block->SetVisible(false, true);
@@ -141,22 +139,41 @@ void MainPanel::PlaceMenuView() {
   if (!menuView) return;
   // Without a level view to start from, the menu keeps the level's own view.
   if (!levelView || levelView == menuView) return;
-  {
-    const engine::CameraState state = levelView->ComputeRawState();
-    const glm::vec3 forward = state.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    float distance = 10.0f;
-    if (engine::Node* target = director->m_defaultTarget.get()) {
-      distance = std::max(1.0f, glm::length(target->position() - state.position));
-    }
-    menuView->positionRule = engine::PositionRule::NodePose;
-    menuView->node().SetPosition(state.position - forward * (distance * kMenuViewPullBack) +
-                                 glm::vec3(0.0f, distance * kMenuViewRise, 0.0f));
-    const glm::quat pitchUp = glm::angleAxis(glm::radians(-kMenuViewPitchUpDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
-    menuView->lookAt = nullptr;
-    menuView->node().SetRotation(state.rotation * pitchUp);
-    menuView->lens = levelView->lens;
+  const engine::CameraState state = levelView->ComputeRawState();
+  const glm::vec3 forward = state.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+  float distance = 10.0f;
+  if (engine::Node* target = director->m_defaultTarget.get()) {
+    distance = std::max(1.0f, glm::length(target->position() - state.position));
   }
+  const glm::quat pitchUp = glm::angleAxis(glm::radians(-kMenuViewPitchUpDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
+  menuView->positionRule = engine::PositionRule::NodePose;
+  menuView->lookAt = nullptr;
+  menuView->node().SetPosition(state.position - forward * (distance * kMenuViewPullBack));
+  menuView->node().SetRotation(state.rotation * pitchUp);
+  menuView->lens = levelView->lens;
   menuView->SetPriority(kMenuViewPriority);
+}
+
+void MainPanel::FadeBackdrop(float alpha, float duration) {
+  m_modalTween.value.Kill();
+  engine::ui::Image* modal = m_modalImg.get();
+  if (!modal) return;
+  if (duration <= 0.0f) {
+    modal->SetColor(glm::vec4(glm::vec3(m_modalColor), alpha));
+  } else {
+    m_modalTween.value = look::FadeGraphic(*modal, alpha, duration, this);
+  }
+}
+
+void MainPanel::FadeContent(float alpha, float duration) {
+  m_fadeContainerTween.value.Kill();
+  engine::ui::CanvasGroup* content = m_containerFadeCanvasGroup.get();
+  if (!content) return;
+  if (duration <= 0.0f) {
+    content->SetAlpha(alpha);
+  } else {
+    m_fadeContainerTween.value = look::FadeGroup(*content, alpha, duration, engine::Ease::Linear, this);
+  }
 }
 
 engine::Routine MainPanel::ShowPanelCR(float delay, bool instant) {
@@ -164,25 +181,11 @@ engine::Routine MainPanel::ShowPanelCR(float delay, bool instant) {
   if (delay != 0.0f) co_await engine::WaitForSeconds{delay};
   if (AUIManager* manager = UIManager(); manager && m_currencyBar) manager->ShowTopCanvas(m_currencyBar.get());
 
-  m_modalTween.value.Kill();
-  if (auto* modal = m_modalImg.get()) {
-    if (instant) {
-      modal->SetColor(m_modalColor);
-    } else {
-      m_modalTween.value = look::FadeGraphic(*modal, m_modalColor.a, 0.5f, this);
-    }
-  }
+  FadeBackdrop(m_modalColor.a, instant ? 0.0f : 0.5f);
   PlaceMenuView();
 
   SetContainerVisible(true, instant);
-  m_fadeContainerTween.value.Kill();
-  if (auto* content = m_containerFadeCanvasGroup.get()) {
-    if (instant) {
-      content->SetAlpha(1.0f);
-    } else {
-      m_fadeContainerTween.value = look::FadeGroup(*content, 1.0f, 0.3f, engine::Ease::Linear, this);
-    }
-  }
+  FadeContent(1.0f, instant ? 0.0f : 0.3f);
   for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
                       m_upgraderMoveAndFade.get()}) {
     if (block && block->node().activeSelf()) block->SetVisible(true, instant);
@@ -235,24 +238,10 @@ engine::Routine MainPanel::HidePanelCR(float delay, bool instant) {
   if (AUIManager* manager = UIManager(); manager && m_currencyBar) {
     manager->HideTopCanvas(m_currencyBar->GetType());
   }
-  m_modalTween.value.Kill();
-  if (auto* modal = m_modalImg.get()) {
-    if (instant) {
-      modal->SetColor(glm::vec4(glm::vec3(m_modalColor), 0.0f));
-    } else {
-      m_modalTween.value = look::FadeGraphic(*modal, 0.0f, 0.3f, this);
-    }
-  }
+  FadeBackdrop(0.0f, instant ? 0.0f : 0.3f);
   if (auto* menuView = m_mainMenuVCam.get()) menuView->SetPriority(0);
   SetContainerVisible(false, instant);
-  m_fadeContainerTween.value.Kill();
-  if (auto* content = m_containerFadeCanvasGroup.get()) {
-    if (instant) {
-      content->SetAlpha(0.0f);
-    } else {
-      m_fadeContainerTween.value = look::FadeGroup(*content, 0.0f, 0.3f, engine::Ease::Linear, this);
-    }
-  }
+  FadeContent(0.0f, instant ? 0.0f : 0.3f);
   for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
                       m_upgraderMoveAndFade.get()}) {
     if (block && block->node().activeSelf()) block->SetVisible(false, instant);

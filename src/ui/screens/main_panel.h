@@ -100,6 +100,9 @@ class MainPanel : public engine::ComponentBase<MainPanel, AUIPanel> {
   void FinishShow();
   void OneTimeOffer();
   void PlaceMenuView();
+  // The backdrop's and the content's opacity, at once for a duration of 0.
+  void FadeBackdrop(float alpha, float duration);
+  void FadeContent(float alpha, float duration);
   void OpenShop();
   void OpenSettings();
 
