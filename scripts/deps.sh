@@ -10,6 +10,7 @@ TD_PACKAGES=(
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 TD_PACKAGES+=(xdg-utils)  # xdg-open: links from the settings open in the system browser
+TD_PACKAGES+=(libsystemd-dev dbus)  # sd-bus: reminders as systemd user timers; dbus-daemon for their tests
 
 td_missing_packages() {
   local missing=()

@@ -5,6 +5,7 @@
 #include "app/wallet/wallet.h"
 #include "build_version.h"
 #include "gameplay/flow/game_manager.h"
+#include "platform/device/data_folder.h"
 #include "platform/device/device_clock.h"
 #include "platform/device/network.h"
 #include "platform/haptics/haptics_device.h"
@@ -140,7 +141,14 @@ engine::Routine ApplicationManager::BootCR() {
   m_gameDatas.LoadDatas();
   if (!m_loadComplete) co_await engine::WaitUntil{[this] { return m_loadComplete; }};
 
-  // 2. Publisher bridge; the loading sequence starts from its initialised continuation.
+  // 2. Analytics back ends, then the publisher bridge; the loading sequence starts from its
+  // initialised continuation.
+  if (const auto& folder = engine::DataFolder::Path(); !folder.empty()) {
+    m_analytics = std::make_unique<DesktopAnalytics>(
+        folder, [] { return engine::DeviceClock::Utc().SecondsSinceEpoch(); });
+  } else {
+    engine::log::Warning("No data folder: analytics events are not recorded");
+  }
   m_publisher = std::make_unique<OrsaPublisherInterface>();
   m_publisher->onInitialised.push_back([this] { m_publisherReady = true; });
   m_publisher->Initialize();
@@ -229,6 +237,7 @@ void ApplicationManager::CheckAppFocusTimes() { m_gameDatas.SetLastApplicationLa
 void ApplicationManager::OnApplicationPause(bool paused) {
   engine::log::Info("OnApplicationPause : {}", paused ? "True" : "False");
   if (paused) {
+    if (m_analytics) m_analytics->Flush();
     if (utcInitialized) {
       m_gameDatas.SetLastApplicationQuitTime(utcTime());
       SaveNow();
@@ -242,6 +251,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
 }
 
 void ApplicationManager::OnApplicationQuit() {
+  if (m_analytics) m_analytics->Flush();
   if (utcInitialized) {
     m_gameDatas.SetLastApplicationQuitTime(utcTime());
     SaveNow();
@@ -256,6 +266,8 @@ void ApplicationManager::Update() {
 }
 
 void ApplicationManager::LateUpdate() {
+  // The frame's analytics events, one transaction.
+  if (m_analytics) m_analytics->EndFrame();
   if (!s_saveRequested) return;
   s_saveRequested = false;
   m_gameDatas.SaveDatasInBackground();
@@ -265,6 +277,7 @@ void ApplicationManager::OnDestroy() {
   if (g_singleton != this) return;
   s_saveRequested = false;
   SaveNow();
+  m_analytics.reset();
   g_singleton = nullptr;
   utcInitialized = false;
   utcLaunchTime = 0;

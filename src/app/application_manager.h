@@ -15,6 +15,7 @@
 #include "platform/events/event.h"
 #include "platform/scene/component.h"
 #include "services/ads/a_ads_agent.h"
+#include "services/analytics/desktop_analytics.h"
 #include "services/analytics/publisher_interface.h"
 #include "services/purchasing/purchase_manager.h"
 
@@ -139,6 +140,8 @@ class ApplicationManager : public engine::Component {
   std::unique_ptr<AdsManagement::AAdsAgent> m_adsAgent;
   std::unique_ptr<PurchasingManagement::PurchaseManager> m_purchaseManager;
   std::unique_ptr<APublisherInterface> m_publisher;
+  // The analytics back ends in the data folder, connected from the boot's second step.
+  std::unique_ptr<DesktopAnalytics> m_analytics;
   engine::Node* m_mainCamera = nullptr;
   std::function<bool()> m_isOnline;
   bool m_purchasingInitialised = false;

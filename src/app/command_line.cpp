@@ -17,6 +17,9 @@ std::string CommandLineUsage() {
   return "usage: tumbledown [options]\n"
          "       tumbledown save dump [FILE]     print a save file as JSON (the main save by default)\n"
          "       tumbledown save check FILE      exit 0 when FILE is a valid save, 1 otherwise\n"
+         "       tumbledown analytics report [--data-dir DIR]   levels, ads and purchases as recorded\n"
+         "       tumbledown reminders [--data-dir DIR]          the reminders scheduled\n"
+         "       tumbledown notify KEY           show the reminder KEY (run by the reminder's timer)\n"
          "options:\n"
          "  --headless           run without a window, a GPU or a sound card\n"
          "  --frames N           run N frames, then quit\n"
@@ -33,8 +36,12 @@ std::string CommandLineUsage() {
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineResult result;
   CommandLine& options = result.options;
-  if (!args.empty() && args[0] == "save") {
-    options.saveTool = std::vector<std::string>(args.begin() + 1, args.end());
+  if (!args.empty() && (args[0] == "save" || args[0] == "analytics" || args[0] == "reminders" || args[0] == "notify")) {
+    auto& tool = args[0] == "save"        ? options.saveTool
+                 : args[0] == "analytics" ? options.analyticsTool
+                 : args[0] == "reminders" ? options.remindersTool
+                                          : options.notifyTool;
+    tool = std::vector<std::string>(args.begin() + 1, args.end());
     return result;
   }
   auto fail = [&](std::string message) {

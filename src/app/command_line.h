@@ -20,6 +20,11 @@ struct CommandLine {
   bool help = false;
   // `tumbledown save ...`: the arguments after "save".
   std::optional<std::vector<std::string>> saveTool;
+  // `tumbledown analytics ...`, `tumbledown reminders ...`, `tumbledown notify ...`: the
+  // arguments after the command's word.
+  std::optional<std::vector<std::string>> analyticsTool;
+  std::optional<std::vector<std::string>> remindersTool;
+  std::optional<std::vector<std::string>> notifyTool;
 };
 
 struct CommandLineResult {

@@ -3,8 +3,11 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "data/save_tool.h"
+#include "services/analytics/analytics_report.h"
+#include "services/notifications/reminder_tools.h"
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +26,13 @@ int RunMain(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.saveTool) return Tolvek::RunSaveTool(*parsed.options.saveTool, std::cout, std::cerr);
+  if (parsed.options.analyticsTool) return Tolvek::RunAnalyticsTool(*parsed.options.analyticsTool, std::cout, std::cerr);
+  if (parsed.options.remindersTool) {
+    return Tolvek::RunRemindersTool(*parsed.options.remindersTool, std::cout, std::cerr, std::time(nullptr));
+  }
+  if (parsed.options.notifyTool) {
+    return Tolvek::RunNotifyTool(*parsed.options.notifyTool, Tolvek::ProcessNotifyEnvironment(), std::cerr);
+  }
   return Tolvek::RunGame(parsed.options);
 }
 

@@ -336,7 +336,7 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_EQ(c.application.targetFrameRate, 60);
   EXPECT_FALSE(c.application.enableAds);
   EXPECT_FALSE(c.application.enablePurchasing);
-  EXPECT_FALSE(c.application.enableNofications);
+  EXPECT_TRUE(c.application.enableNofications);
   EXPECT_FALSE(c.application.enableNoAdsPurchase);
   EXPECT_FALSE(c.ratebox.useRatebox);
   EXPECT_FALSE(c.ads.useInterstitial);

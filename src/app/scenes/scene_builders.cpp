@@ -9,6 +9,7 @@
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/flow/main_scene_gameplay.h"
 #include "gameplay/level/level_registry.h"
+#include "platform/device/data_folder.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -17,6 +18,8 @@
 #include "gameplay/flow/qbx_game_manager.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui.h"
+#include "services/notifications/desktop_local_notification_system.h"
+#include "services/notifications/local_notification_manager.h"
 #include "ui/screens/main_scene_ui_manager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -44,7 +47,26 @@ void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAs
   scene.CreateNode("SceneLoader")->AddComponent<InitSceneLoader>();
 }
 
-void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
+// The reminders: systemd user timers on the desktop's session bus, the schedule file alone in
+// headless runs.
+void ConnectReminders(engine::Scene& scene, bool headless) {
+  LocalNotificationServices services;
+  services.config = &ApplicationManager::config();
+  services.datas = &ApplicationManager::datas();
+  services.createSystem = [headless]() -> std::unique_ptr<ALocalNotificationSystem> {
+    const auto& folder = engine::DataFolder::Path();
+    if (folder.empty()) return nullptr;
+    engine::DesktopRemindersOptions options;
+    options.dataFolder = folder;
+    options.useSessionBus = !headless;
+    return std::make_unique<DesktopLocalNotificationSystem>(std::move(options));
+  };
+  services.requestSave = [] { ApplicationManager::RequestSave(); };
+  LocalNotificationManager::Connect(std::move(services));
+  scene.CreateNode("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
+}
+
+void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneBuildOptions& options) {
   if (!ApplicationManager::isInitialized()) {
     // Started without the first scene: go through it, where the application manager lives.
     engine::log::Warning("MainScene started without the application manager; loading InitScene first");
@@ -60,6 +82,7 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
   GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
                          content.levels.get()});
   ConnectInterface();
+  ConnectReminders(scene, options.headless);
 
   auto* sun = scene.CreateNode("Sun");
   sun->SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -35.0f, 0.0f))));
@@ -88,12 +111,12 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content) {
 }  // namespace
 
 void RegisterGameScenes(engine::Runtime& runtime, const GameConfig& config, const GameAssets& assets,
-                        const SceneBuildOptions&) {
+                        const SceneBuildOptions& options) {
   auto content = std::make_shared<GameplayContent>();
   runtime.RegisterScene(SceneName(SceneId::InitScene),
                         [config, assets](engine::Scene& scene) { BuildInitScene(scene, config, assets); });
   runtime.RegisterScene(SceneName(SceneId::MainScene),
-                        [content](engine::Scene& scene) { BuildMainScene(scene, *content); });
+                        [content, options](engine::Scene& scene) { BuildMainScene(scene, *content, options); });
 }
 
 }  // namespace Tolvek

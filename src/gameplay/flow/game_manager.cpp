@@ -5,6 +5,7 @@
 #include "config/template_registry.h"
 #include "audio/feedback.h"
 #include "data/game_datas.h"
+#include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
@@ -15,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tolvek {
@@ -154,6 +156,9 @@ void GameManager::SendLevelFinish(const char* result, bool forceSending) {
   properties.emplace_back("time", RoundHalfToEven(m_levelTime));
   properties.emplace_back("progress", won ? 100 : 0);
   properties.emplace_back("continue", m_currentLevelAdsWatchedToContinue);
+  // Bombs of the stock in use at the verdict (placed, exploded or not), for the desktop report.
+  const BombManager* bombs = m_currentLevel ? m_currentLevel->bombManager() : nullptr;
+  properties.emplace_back("bombs_used", bombs ? std::max(0, m_currentLevel->m_startBombStock - bombs->bombStock()) : 0);
   if (auto& send = GameplayHooks::Get().sendAnalytics) send("level_finish", properties, forceSending);
 }
 

@@ -4,7 +4,26 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace engine {
+namespace {
+
+bool Exec(sqlite3* db, const char* sql, std::string* error) {
+  char* message = nullptr;
+  const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
+  if (!ok && error) *error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return ok;
+}
+
+std::string Text(sqlite3_stmt* query, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, column));
+  return text ? std::string(text) : std::string();
+}
+
+}  // namespace
 
 EngineAnalyticsService::EngineAnalyticsService(std::string databasePath, std::function<double()> clock)
     : m_path(std::move(databasePath)), m_clock(std::move(clock)) {
@@ -14,16 +33,18 @@ EngineAnalyticsService::EngineAnalyticsService(std::string databasePath, std::fu
     m_db = nullptr;
     return;
   }
+  // WAL with NORMAL sync: a commit survives the game crashing and never waits for the disk
+  // (only checkpoints do), so a frame's commit stays cheap.
   const char* schema =
       "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS events ("
       " id INTEGER PRIMARY KEY AUTOINCREMENT, time REAL NOT NULL, name TEXT NOT NULL, properties TEXT NOT NULL);";
-  char* error = nullptr;
-  if (sqlite3_exec(m_db, schema, nullptr, nullptr, &error) != SQLITE_OK ||
+  std::string error;
+  if (!Exec(m_db, schema, &error) ||
       sqlite3_prepare_v2(m_db, "INSERT INTO events (time, name, properties) VALUES (?, ?, ?);", -1, &m_insert,
                          nullptr) != SQLITE_OK) {
-    log::Error("{}: cannot prepare the analytics database: {}", m_path, error ? error : sqlite3_errmsg(m_db));
-    sqlite3_free(error);
+    log::Error("{}: cannot prepare the analytics database: {}", m_path, error.empty() ? sqlite3_errmsg(m_db) : error);
     sqlite3_finalize(m_insert);
     m_insert = nullptr;
     sqlite3_close(m_db);
@@ -32,12 +53,21 @@ EngineAnalyticsService::EngineAnalyticsService(std::string databasePath, std::fu
 }
 
 EngineAnalyticsService::~EngineAnalyticsService() {
+  CommitBatch();
   sqlite3_finalize(m_insert);
   sqlite3_close(m_db);
 }
 
 void EngineAnalyticsService::CustomEvent(const AnalyticsEvent& event) {
   if (!m_insert) return;
+  if (!m_inBatch) {
+    std::string error;
+    if (!Exec(m_db, "BEGIN;", &error)) {
+      log::Error("{}: analytics event '{}' was dropped: {}", m_path, event.name, error);
+      return;
+    }
+    m_inBatch = true;
+  }
   const std::string json = PropertiesToJson(event.properties);
   // Bound parameters: event names and values never become SQL.
   sqlite3_bind_double(m_insert, 1, m_clock ? m_clock() : 0.0);
@@ -50,6 +80,16 @@ void EngineAnalyticsService::CustomEvent(const AnalyticsEvent& event) {
   sqlite3_clear_bindings(m_insert);
 }
 
+bool EngineAnalyticsService::CommitBatch() {
+  if (!m_inBatch) return true;
+  m_inBatch = false;
+  std::string error;
+  if (Exec(m_db, "COMMIT;", &error)) return true;
+  log::Error("{}: a frame of analytics events was dropped: {}", m_path, error);
+  Exec(m_db, "ROLLBACK;", nullptr);
+  return false;
+}
+
 std::vector<EngineAnalyticsService::Row> EngineAnalyticsService::ReadAll() const {
   std::vector<Row> rows;
   if (!m_db) return rows;
@@ -59,11 +99,49 @@ std::vector<EngineAnalyticsService::Row> EngineAnalyticsService::ReadAll() const
     return rows;
   }
   while (sqlite3_step(query) == SQLITE_ROW) {
-    rows.push_back({sqlite3_column_double(query, 0), reinterpret_cast<const char*>(sqlite3_column_text(query, 1)),
-                    reinterpret_cast<const char*>(sqlite3_column_text(query, 2))});
+    rows.push_back({sqlite3_column_double(query, 0), Text(query, 1), Text(query, 2)});
   }
   sqlite3_finalize(query);
   return rows;
+}
+
+EngineAnalyticsService::Contents EngineAnalyticsService::ReadStore(const std::string& databasePath) {
+  Contents contents;
+  std::error_code code;
+  const auto status = std::filesystem::status(databasePath, code);
+  if (!std::filesystem::exists(status)) {
+    contents.error = databasePath + ": no analytics store (the game has recorded no events in this data folder)";
+    return contents;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    contents.error = databasePath + ": not an analytics store: not a regular file";
+    return contents;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    contents.error = databasePath + ": cannot open the analytics store: " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return contents;
+  }
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT time, name, properties FROM events ORDER BY id;", -1, &query, nullptr) !=
+      SQLITE_OK) {
+    contents.error = databasePath + ": not an analytics store: " + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return contents;
+  }
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(query)) == SQLITE_ROW) {
+    contents.rows.push_back({sqlite3_column_double(query, 0), Text(query, 1), Text(query, 2)});
+  }
+  if (step != SQLITE_DONE) {
+    contents.error = databasePath + ": the analytics store cannot be read after row " +
+                     std::to_string(contents.rows.size()) + ": " + sqlite3_errmsg(db);
+    contents.rows.clear();
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return contents;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The engine's analytics service on desktop: every custom event becomes one row of the SQLite
 // database "analytics.db" in the data folder (time, name, properties as JSON).
+// Rows are written in batches: the first event after a commit opens a transaction, CommitBatch
+// (once a frame, and at destruction) ends it, so a frame's events cost one commit.
 // A database that cannot be opened or written logs an error and drops events; the game goes on.
 #pragma once
 
@@ -25,6 +27,9 @@ class EngineAnalyticsService {
 
   bool isOpen() const { return m_db != nullptr; }
   void CustomEvent(const AnalyticsEvent& event);
+  // Ends the open batch (if any). False when the commit failed (that batch's rows are lost).
+  bool CommitBatch();
+  bool inBatch() const { return m_inBatch; }
 
   struct Row {
     double time;
@@ -34,11 +39,20 @@ class EngineAnalyticsService {
   // All rows in insertion order (support and tests).
   std::vector<Row> ReadAll() const;
 
+  // Reads a store without changing it (reports): every row in insertion order, or an error
+  // naming the file and the problem (missing, not a database, not an analytics store).
+  struct Contents {
+    std::vector<Row> rows;
+    std::string error;  // empty when read
+  };
+  static Contents ReadStore(const std::string& databasePath);
+
  private:
   std::string m_path;
   std::function<double()> m_clock;
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_insert = nullptr;
+  bool m_inBatch = false;
 };
 
 }  // namespace engine

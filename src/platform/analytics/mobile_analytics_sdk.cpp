@@ -17,7 +17,10 @@ void MobileAnalyticsSdk::ReportEvent(const AnalyticsEvent& event) {
   nlohmann::ordered_json line;
   line["time"] = m_clock ? m_clock() : 0.0;
   line["name"] = event.name;
-  line["properties"] = nlohmann::ordered_json::parse(PropertiesToJson(event.properties));
+  auto& properties = line["properties"] = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : event.properties) {
+    std::visit([&](const auto& item) { properties[key] = item; }, value);
+  }
   m_buffer.push_back(line.dump());
   if (m_buffer.size() >= m_bufferLimit) SendBufferedEvents();
 }

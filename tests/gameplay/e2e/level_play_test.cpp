@@ -85,6 +85,9 @@ TEST_F(LevelPlayTest, TheExampleLevelIsWonWithItsSolutionPlacedByTouch) {
   ASSERT_EQ(finishes.size(), 1u);
   EXPECT_EQ(finishes[0].properties[8].second, engine::AnalyticsValue(std::string("win")));
   EXPECT_EQ(finishes[0].properties[1].second, engine::AnalyticsValue(std::string("example_column")));
+  EXPECT_EQ(finishes[0].properties.back(),
+            (std::pair<std::string, engine::AnalyticsValue>{
+                "bombs_used", static_cast<int>(description.Value()->solution.size())}));
 
   // The next level is built behind the fade, as the end screens ask.
   manager->SetTargetLevelAndLoadLevel();

@@ -180,10 +180,11 @@ TEST_F(GameFlowTest, LevelFinishReportsResultTimeProgressAndContinues) {
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(expected[i].result);
     const auto& props = finishes[i].properties;
-    ASSERT_EQ(props.size(), 12u);
+    ASSERT_EQ(props.size(), 13u);
     const char* names[] = {"level_number", "level_name", "level_count", "level_diff", "level_loop", "level_random",
-                           "level_type", "level_mode", "result", "time", "progress", "continue"};
-    for (size_t k = 0; k < 12; ++k) EXPECT_EQ(props[k].first, names[k]);
+                           "level_type",   "level_mode", "result",      "time",       "progress",   "continue",
+                           "bombs_used"};
+    for (size_t k = 0; k < 13; ++k) EXPECT_EQ(props[k].first, names[k]);
     EXPECT_EQ(props[8].second, engine::AnalyticsValue(std::string(expected[i].result)));
     EXPECT_TRUE(std::holds_alternative<int>(props[9].second));
     EXPECT_EQ(props[10].second, engine::AnalyticsValue(expected[i].progress));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -67,6 +68,68 @@ TEST(MobileAnalyticsSdkTest, FailedSendKeepsTheBuffer) {
   sdk.ReportEvent({"a", {}});
   EXPECT_FALSE(sdk.SendBufferedEvents());
   EXPECT_EQ(sdk.bufferedCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows as another connection sees them: only what was committed.
+size_t CommittedRows(const std::string& path) {
+  const auto contents = engine::EngineAnalyticsService::ReadStore(path);
+  EXPECT_TRUE(contents.error.empty()) << contents.error;
+  return contents.rows.size();
+}
+
+TEST(EngineAnalyticsServiceTest, EventsOfAFrameAreCommittedTogetherByCommitBatch) {
+  testsupport::TempFolder folder;
+  const auto path = folder.File("analytics.db");
+  engine::EngineAnalyticsService service(path, nullptr);
+  ASSERT_TRUE(service.isOpen());
+  service.CustomEvent({"a", {}});
+  service.CustomEvent({"b", {}});
+  EXPECT_TRUE(service.inBatch());
+  EXPECT_EQ(CommittedRows(path), 0u) << "nothing is visible before the frame's commit";
+  EXPECT_TRUE(service.CommitBatch());
+  EXPECT_FALSE(service.inBatch());
+  EXPECT_EQ(CommittedRows(path), 2u);
+  EXPECT_TRUE(service.CommitBatch()) << "a frame without events commits nothing and succeeds";
+  service.CustomEvent({"c", {}});
+  EXPECT_EQ(service.ReadAll().size(), 3u) << "the writer reads its own open batch";
+}
+
+TEST(EngineAnalyticsServiceTest, DestructionCommitsTheOpenBatch) {
+  testsupport::TempFolder folder;
+  const auto path = folder.File("analytics.db");
+  { engine::EngineAnalyticsService(path, nullptr).CustomEvent({"last", {{"n", 1}}}); }
+  const auto contents = engine::EngineAnalyticsService::ReadStore(path);
+  ASSERT_EQ(contents.rows.size(), 1u) << contents.error;
+  EXPECT_EQ(contents.rows[0].name, "last");
+}
+
+TEST(EngineAnalyticsServiceTest, ReadStoreNamesTheFileAndTheProblem) {
+  testsupport::TempFolder folder;
+  std::ofstream(folder.File("text.db")) << "this is not a database, it is a note\n";
+  std::filesystem::create_directory(folder / "folder.db");
+  struct Case {
+    std::string file;
+    std::string expected;
+  } cases[] = {
+      {"missing.db", "no analytics store"},
+      {"text.db", "not an analytics store: file is not a database"},
+      {"folder.db", "not an analytics store: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto contents = engine::EngineAnalyticsService::ReadStore(folder.File(c.file));
+    EXPECT_TRUE(contents.rows.empty());
+    EXPECT_NE(contents.error.find(folder.File(c.file)), std::string::npos) << contents.error;
+    EXPECT_NE(contents.error.find(c.expected), std::string::npos) << contents.error;
+  }
+  std::ifstream text(folder.File("text.db"));
+  std::string kept;
+  std::getline(text, kept);
+  EXPECT_EQ(kept, "this is not a database, it is a note") << "reading never changes the file";
 }
 
 }  // namespace
