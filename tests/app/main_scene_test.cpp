@@ -1,6 +1,7 @@
 // The main scene as the game builds it: the menu first, start opens the HUD and starts the level,
-// a decided level ends on the HUD's end card, and every way back (collect, retry, home, back key)
-// fades to the menu over the next level; the player's progress is on disk when a level ends.
+// a won level ends on the HUD's end card, a lost one on the lose popup, and every way back
+// (collect, retry, home, back key) fades to the menu over the next level; the player's progress
+// is on disk when a level ends.
 #include "app/application_manager.h"
 #include "app/autoplay/solution_player.h"
 #include "app/engine_systems.h"
@@ -22,6 +23,7 @@
 #include "ui/framework/fade_manager.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/leave_game_popup.h"
+#include "ui/screens/lose_popup.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
 
@@ -131,13 +133,16 @@ TEST_F(MainSceneTest, ALostLevelRetriesThroughTheMenuWithoutPaying) {
   StartLevel();
   const uint64_t before = ApplicationManager::datas().GetCurrencyValue("Coin");
   game().level()->FinishGame(false);
-  ASSERT_TRUE(driver->RunUntil([this] { return hud().endCardShown(); }, 300));
-  EXPECT_EQ(hud().m_endButton->TitleText(), "RETRY");
+  ASSERT_TRUE(driver->RunUntil([this] { return dynamic_cast<LosePopup*>(ui()->activePopup()) != nullptr; }, 300));
+  LosePopup& lose = *ui()->GetPopup<LosePopup>();
+  EXPECT_FALSE(hud().endCardShown()) << "the lose popup replaces the HUD's card";
   driver->RunFrames(40);
-  hud().m_endButton->InvokeOnClick();
+  ASSERT_TRUE(lose.m_nextBtn->node().activeSelf()) << "the shipped game shows no ads: the next button only";
+  lose.m_nextBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
   EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), before);
   EXPECT_EQ(ApplicationManager::datas().totalLevelDoneCount(), 0);
+  EXPECT_FALSE(lose.node().activeSelf());
 }
 
 TEST_F(MainSceneTest, HomeAndTheBackKeyLeaveALevelForTheMenu) {
@@ -187,7 +192,7 @@ TEST_F(MainSceneTest, BackOnTheMenuOnlyClosesPopupsAndTheRootQuestionQuitsWhenAc
 
   ui()->Back(true);
   driver->RunFrames(40);
-  question->m_declineButton->InvokeOnClick();
+  question->m_closeButton->InvokeOnClick();
   driver->RunFrames(40);
   EXPECT_FALSE(question->node().activeSelf()) << "stay closes it";
   EXPECT_FALSE(driver->runtime().quitRequested());

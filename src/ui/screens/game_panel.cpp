@@ -270,6 +270,7 @@ void GamePanel::ReturnToMenu() {
 }
 
 void GamePanel::Revive() {
+  if (auto* home = m_homeBtn.get()) home->SetIsInteractable(true);
   if (GameManager* game = GameManager::instance()) game->Revive();
 }
 
@@ -280,26 +281,35 @@ void GamePanel::OnScoreChanged(bool _isPlayer, int _scoreInc) {
 }
 
 void GamePanel::OnLevelEnd(bool won) {
+  // The attempt is over: home (and back through it) no longer leaves it.
+  if (auto* home = m_homeBtn.get()) home->SetIsInteractable(false);
   if (m_openEndScreen) {
     m_openEndScreen(won);
     return;
   }
-  ShowEndCard(won);
+  if (won) {
+    ShowEndCard(true);
+  } else {
+    // No lose screen in this scene: the level is tried again.
+    SetCanClick(false);
+    ReturnToMenu();
+  }
 }
 
 void GamePanel::ShowEndCard(bool won) {
-  m_endWon = won;
+  if (!won) return;
+  m_endWon = true;
   Level* level = CurrentLevel();
   const auto& meta = UIServices::Config().meta;
   const uint64_t collected = level ? static_cast<uint64_t>(std::max(level->softCurrencyCollected, 0)) : 0;
-  m_endReward = won ? std::max<uint64_t>(collected, static_cast<uint64_t>(std::max(meta.defaultLevelMainCurrencyGain, 0))) : 0;
-  if (auto* title = m_endTitleText.get()) title->SetText(won ? "LEVEL COMPLETE!" : "TOO HIGH!");
+  m_endReward = std::max<uint64_t>(collected, static_cast<uint64_t>(std::max(meta.defaultLevelMainCurrencyGain, 0)));
+  if (auto* title = m_endTitleText.get()) title->SetText("LEVEL COMPLETE!");
   if (auto* reward = m_endRewardText.get()) {
-    reward->node().SetActive(won);
+    reward->node().SetActive(true);
     reward->SetText(fmt::format("+{}", m_endReward));
   }
   if (auto* button = m_endButton.get()) {
-    button->SetTitleText(won ? "COLLECT" : "RETRY");
+    button->SetTitleText("COLLECT");
     button->SetIsInteractable(true);
   }
   if (auto* home = m_homeBtn.get()) home->SetIsInteractable(false);

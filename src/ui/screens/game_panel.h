@@ -4,8 +4,8 @@
 // hint when the player stops touching the screen, and a home button.
 //
 // When the level is decided it hands over to the end screens through `m_openEndScreen`; a scene
-// without them gets the HUD's own end card: the outcome, the level's reward and one button that
-// collects (or retries) and fades back to the menu while the next level is built.
+// without them gets the HUD's own end card: a won level's reward and one button that collects and
+// fades back to the menu while the next level is built (a lost level reloads at once).
 #pragma once
 
 #include "platform/animation/animator.h"
@@ -73,6 +73,8 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   bool OnBackAction() override;
   // Rival scores: nothing in the game raises them yet, so both stay at 0.
   void OnScoreChanged(bool _isPlayer, int _scoreInc);
+  // The HUD's own card for a won level (the stand-in for the win panel).
+  void ShowEndCard(bool won);
 
   // --- named hooks
   void AwakeQBX();
@@ -106,7 +108,6 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   void OnLevelEnd(bool won);
   void OnCurrencyArrived();
   void PlaceHeightLine();
-  void ShowEndCard(bool won);
   void OnEndButton();
   void ReturnToMenu();
   void ShowTutorial(bool visible, bool instant);

@@ -9,13 +9,6 @@ void LeaveGamePopup::OnAcceptButtonPressed() {
   if (quitApplication) quitApplication();
 }
 
-void LeaveGamePopup::OnDeclineButtonPressed() {
-  const bool fromButton = node().activeInHierarchy() && CanClick();
-  AConfirmPopup::OnDeclineButtonPressed();
-  // The decline button closes the popup; a decline raised by the hide itself does not again.
-  if (fromButton) Close(0.0f, false);
-}
-
 engine::Routine LeaveGamePopup::ShowPopupCR(float delay, bool instant) {
   if (auto* card = m_card.get()) {
     engine::tween::KillTweensOf(card);

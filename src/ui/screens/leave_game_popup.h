@@ -1,5 +1,7 @@
-// The small question "leave the game?" that back opens at the root of the menu: accepting quits
-// the application, declining (the decline button, the close button or back) only closes it.
+// The small question "leave the game?" that back opens at the root of the panel history:
+// accepting quits the application. Declining only runs the decline callback (the opener sets
+// none), so the question is left by its close button (the scene's "stay") or the back key; each
+// way out other than accepting counts as one decline.
 #pragma once
 
 #include "platform/canvas/image.h"
@@ -15,7 +17,6 @@ class LeaveGamePopup : public engine::ComponentBase<LeaveGamePopup, AConfirmPopu
   std::function<void()> quitApplication;
 
   void OnAcceptButtonPressed() override;
-  void OnDeclineButtonPressed() override;
 
   // Scene data: the dim backdrop and the card, animated in and out.
   engine::Ref<engine::ui::Image> m_backdrop;

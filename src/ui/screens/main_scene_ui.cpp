@@ -20,6 +20,8 @@
 #include "ui/framework/move_and_fade_rect_transform.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/leave_game_popup.h"
+#include "ui/screens/lose_popup.h"
+#include "ui/screens/lose_popup_builder.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
 #include "ui/framework/ui_look.h"
@@ -347,7 +349,7 @@ LeaveGamePopup* BuildLeaveGame(Node& popups, const MainSceneUIOptions& options) 
   auto* popup = node->AddComponent<LeaveGamePopup>();
   popup->m_blockClickGO = CreateClickBlocker(*node);
   popup->m_acceptButton = leave;
-  popup->m_declineButton = stay;
+  popup->m_closeButton = stay;
   popup->m_backdrop = dim;
   popup->m_card = card;
   popup->quitApplication = options.quit;
@@ -377,6 +379,7 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   Node* popups = CreateStretchedNode(*ui.root, "Popups");
   auto* popupGroup = popups->AddComponent<CanvasGroup>();
   ui.leaveGame = BuildLeaveGame(*popups, options);
+  ui.lose = CreateLosePopup(*popups);
 
   ProcessingPopup* processing = CreateProcessingPopup(*ui.root);
 
@@ -387,6 +390,7 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->AddPanel(ui.menu);
   ui.manager->AddPanel(ui.hud);
   ui.manager->AddPopup(ui.leaveGame);
+  ui.manager->AddPopup(ui.lose);
   ui.manager->AddTopCanvas(currencyBar);
   ui.manager->SetProcessingPopup(processing);
   ui.manager->m_panelCanvasGroup = panelGroup;
@@ -394,6 +398,15 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->m_popUpCanvasGroup = popupGroup;
   ui.manager->m_fpsCounterTMP = fpsText;
   ui.manager->panelToOpen = ui.menu;
+  // The end of a level: the lose popup on a loss; a win still ends on the HUD's own card.
+  ui.hud->m_openEndScreen = [manager = engine::Ref<MainSceneUIManager>(ui.manager),
+                             hud = engine::Ref<GamePanel>(ui.hud)](bool won) {
+    if (won) {
+      if (hud) hud->ShowEndCard(true);
+      return;
+    }
+    if (LosePopup* lose = manager ? manager->OpenPopup<LosePopup>(0.0f) : nullptr) lose->Init(false);
+  };
   ui.root->SetActive(true);
 
   // The screen fade on its own canvas over everything, and the launch cover over the fade.

@@ -1,5 +1,5 @@
 // Builds the main scene's interface in code: the canvas (fitted to any window), the UI manager,
-// the main menu and the game HUD, the leave-game question, the processing popup and the
+// the main menu and the game HUD, the leave-game question, the lose popup, the processing popup and the
 // frames-per-second text, in the game's look. Screens are built inactive, as the UI manager
 // expects, and registered with it; the menu is the manager's first panel.
 //
@@ -19,6 +19,7 @@ namespace Tolvek {
 
 class GamePanel;
 class LeaveGamePopup;
+class LosePopup;
 class MainPanel;
 class MainSceneUIManager;
 class SlideArea;
@@ -35,6 +36,7 @@ struct MainSceneUI {
   MainPanel* menu = nullptr;
   GamePanel* hud = nullptr;
   LeaveGamePopup* leaveGame = nullptr;
+  LosePopup* lose = nullptr;
 };
 
 MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& options = {});
