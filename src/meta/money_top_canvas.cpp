@@ -160,7 +160,8 @@ void MoneyTopCanvas::SetCurrencyInstant(const std::string& currencyType, uint64_
   CurrencyCounter* counter = GetCounter(currencyType);
   if (!counter) return;
   ApplyVisibility(currencyType, *counter);
-  counter->SetCurrencyInstant(newCurrency);
+  const uint64_t held = HeldBackCurrency(currencyType);
+  counter->SetCurrencyInstant(newCurrency > held ? newCurrency - held : 0);
   RebuildLayouts();
 }
 
@@ -168,11 +169,41 @@ void MoneyTopCanvas::UpdateCurrencyDisplay(const std::string& currencyType, uint
   CurrencyCounter* counter = GetCounter(currencyType);
   if (!counter) return;
   ApplyVisibility(currencyType, *counter);
-  counter->UpdateDisplay(newCurrency);
+  const uint64_t held = HeldBackCurrency(currencyType);
+  counter->UpdateDisplay(newCurrency > held ? newCurrency - held : 0);
   RebuildLayouts();
 }
 
+uint64_t MoneyTopCanvas::HeldBackCurrency(const std::string& currencyType) const {
+  auto it = m_heldBack.find(currencyType);
+  return it == m_heldBack.end() ? 0 : it->second;
+}
+
+void MoneyTopCanvas::HoldBackCurrency(const std::string& currencyType, uint64_t amount) {
+  if (amount == 0) return;
+  uint64_t& held = m_heldBack[currencyType];
+  held = amount > UINT64_MAX - held ? UINT64_MAX : held + amount;
+  CurrencyCounter* counter = GetCounter(currencyType);
+  if (!counter || !UIServices::IsSet() || !UIServices::Get().datas) return;
+  const uint64_t balance = UIServices::Datas().GetCurrencyValue(currencyType);
+  counter->SetCurrencyInstant(balance > held ? balance - held : 0);
+}
+
+void MoneyTopCanvas::ReleaseHeldCurrency(const std::string& currencyType, uint64_t amount) {
+  auto it = m_heldBack.find(currencyType);
+  if (it == m_heldBack.end()) return;
+  it->second = amount >= it->second ? 0 : it->second - amount;
+  if (it->second == 0) m_heldBack.erase(it);
+  CurrencyCounter* counter = GetCounter(currencyType);
+  if (!counter || !UIServices::IsSet() || !UIServices::Get().datas) return;
+  const uint64_t balance = UIServices::Datas().GetCurrencyValue(currencyType);
+  const uint64_t held = HeldBackCurrency(currencyType);
+  // Each coin's share counts in quickly, so the number keeps pace with the coins.
+  counter->UpdateDisplay(balance > held ? balance - held : 0, "", "", 0.15f);
+}
+
 void MoneyTopCanvas::UpdateAllCurrencies() {
+  m_heldBack.clear();
   if (!UIServices::IsSet() || !UIServices::Get().datas) return;
   for (auto& [name, counter] : currencyCounterDictionary) {
     if (counter) counter->SetCurrencyInstant(UIServices::Datas().GetCurrencyValue(name));

@@ -48,6 +48,12 @@ class MoneyTopCanvas : public engine::ComponentBase<MoneyTopCanvas, AUITopCanvas
   void UpdateCurrencyDisplay(const std::string& currencyType, uint64_t newCurrency);
   void UpdateAllCurrencies();
   void ShakeCurrencyDisplay(const std::string& currencyType);
+  // A gain already in the wallet that the bar shows only as its coins land: the counter reads the
+  // balance less what is held back, and counts each released share in. A level load shows the
+  // whole balance again (and forgets what was held).
+  void HoldBackCurrency(const std::string& currencyType, uint64_t amount);
+  void ReleaseHeldCurrency(const std::string& currencyType, uint64_t amount);
+  uint64_t HeldBackCurrency(const std::string& currencyType) const;
   // The icon of a currency's counter (where flying coins land), or nullptr.
   engine::Node* GetCurrencyIconTransform(const std::string& currencyType) const;
   CurrencyCounter* GetCounter(const std::string& currencyType) const;
@@ -70,6 +76,7 @@ class MoneyTopCanvas : public engine::ComponentBase<MoneyTopCanvas, AUITopCanvas
   static inline engine::Ref<MoneyTopCanvas> m_instance;
   engine::SubscriptionBag m_subscriptions;
   bool m_countersCreated = false;
+  std::map<std::string, uint64_t> m_heldBack;
 };
 
 }  // namespace Tolvek

@@ -8,18 +8,13 @@
 // Main thread only.
 #pragma once
 
+#include "config/currency.h"
 #include "config/feedback_flags.h"
 
 #include <cstdint>
 #include <string>
 
 namespace Tolvek {
-
-// A currency name and an amount: the payload of a flying-currency arrival.
-struct Currency {
-  std::string type{};
-  uint64_t amount = 0;
-};
 
 class Wallet {
  public:

@@ -458,6 +458,26 @@ void PushButton::StartLoopTweenAndPS(bool withPS) {
 
 // --- authoring
 
+void PushButton::SpawnFlyingCurrencyToUI() { SpawnFlyingCurrencyToUI(m_counter.value.final); }
+
+void PushButton::SpawnFlyingCurrencyToUI(float value) {
+  SetCounterValueInstant(value, "", true);
+  const CurrencyAsset* currency = nullptr;
+  if (PushButtonSkin* skin = m_skin.get(); skin && skin->currencyAsset()) currency = skin->currencyAsset().get();
+  if (!currency) currency = m_counterCurrencyAsset.get();
+  if (!currency || value < 1.0f) return;
+  const auto amount = static_cast<uint64_t>(value);
+  engine::Node* from = m_skin ? m_skin->counterIcon() : nullptr;
+  if (!from) from = nodePtr();
+  if (s_flyingPayout) {
+    s_flyingPayout(currency->name, amount, glm::vec2(from->position()));
+    return;
+  }
+  const FeedbackFlags flags =
+      UIServices::IsSet() && UIServices::Get().config ? UIServices::Config().game.gainCurrencyDefaultFeedback : FeedbackFlags::None;
+  UIServices::AddCurrency(currency->name, amount, flags);
+}
+
 engine::Node* PushButton::SetupHitbox() {
   engine::Node& self = node();
   engine::Node* skinNode = nullptr;

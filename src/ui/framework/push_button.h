@@ -135,6 +135,16 @@ class PushButton : public engine::ComponentBase<PushButton, engine::ui::Selectab
                           bool useEngineeringNotation = true, const std::string& stringFormat = "0");
   void BurstFx(bool withPS);
   void StartLoopTweenAndPS(bool withPS);
+
+  // --- flying payout: shows `value` at once, then flies it (as a whole number) of the skin's
+  // currency from the counter's icon into the currency bar, each landing share credited to the
+  // wallet as it lands. The no-argument form pays the counter's value.
+  void SpawnFlyingCurrencyToUI();
+  void SpawnFlyingCurrencyToUI(float value);
+  // Where the payouts fly: (currency name, whole amount, start screen point). The scene's
+  // flying-currency pool connects it; without one a payout is credited at once.
+  using FlyingPayout = std::function<void(const std::string& type, uint64_t amount, glm::vec2 startScreenPos)>;
+  static void SetFlyingPayout(FlyingPayout payout) { s_flyingPayout = std::move(payout); }
   // "1.23K" style text of a value (or the value with `stringFormat`), after `prefix`.
   static std::string CounterText(float value, const std::string& prefix, bool useEngineeringNotation,
                                  const std::string& stringFormat);
@@ -193,6 +203,8 @@ class PushButton : public engine::ComponentBase<PushButton, engine::ui::Selectab
     engine::RoutineHandle routine;
   };
   engine::ui::Transient<Counter> m_counter;
+
+  static inline FlyingPayout s_flyingPayout;
 };
 
 }  // namespace Tolvek
