@@ -97,7 +97,14 @@ UIVertex Image::ShapeVertex(glm::vec2 position, const glm::vec4& color, glm::vec
   vertex.position = {position, 0.0f};
   vertex.color = ToColor32(color);
   vertex.uv0 = uv;
-  const bool shaped = m_shape.cornerRadius > 0.0f || m_shape.outlineWidth > 0.0f;
+  // A sprite without rounded corners draws its outline around the picture's opaque part.
+  const bool spriteOutline = m_hasSprite && m_shape.cornerRadius <= 0.0f && m_shape.outlineWidth > 0.0f;
+  const bool shaped = !spriteOutline && (m_shape.cornerRadius > 0.0f || m_shape.outlineWidth > 0.0f);
+  if (spriteOutline) {
+    vertex.uv3 = {0.0f, m_shape.outlineWidth, 0.0f, static_cast<float>(ShapeKind::None)};
+    vertex.normal = glm::vec3(m_shape.outlineColor);
+    vertex.uv1.x = m_shape.outlineColor.a;
+  }
   if (shaped) {
     const glm::vec2 half = shapeRect.size() * 0.5f;
     vertex.uv2 = {position - shapeRect.center(), half};

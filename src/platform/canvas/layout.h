@@ -126,6 +126,8 @@ class HorizontalOrVerticalLayoutGroup : public Component, public LayoutSource, p
   bool childControlHeight() const { return m_childControlHeight; }
   bool childForceExpandWidth() const { return m_childForceExpandWidth; }
   bool childForceExpandHeight() const { return m_childForceExpandHeight; }
+  bool childScaleWidth() const { return m_childScaleWidth; }
+  bool childScaleHeight() const { return m_childScaleHeight; }
 
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;

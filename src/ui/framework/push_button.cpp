@@ -1,5 +1,7 @@
 #include "ui/framework/push_button.h"
 
+#include "ui/framework/btn_color_changer.h"
+
 #include "audio/feedback.h"
 #include "config/game_config.h"
 #include "platform/canvas/image.h"
@@ -218,6 +220,19 @@ void PushButton::OnInteractableChange(bool interactable, bool force) {
     skin->StopBlinkShine();
   }
   skin->UpdateBlackVeil(interactable);
+}
+
+void PushButton::SetButtonType(ButtonType type) {
+  m_buttonType = type;
+  // The written type is the choice from now on, over a preset picked at building.
+  if (PushButtonSkin* skin = m_skin.get()) {
+    if (BtnColorChanger* colors = skin->colorChanger()) colors->m_buttonTypeAsset.reset();
+  }
+  UpdateColor();
+}
+
+void PushButton::UpdateColor() {
+  if (PushButtonSkin* skin = m_skin.get()) skin->UpdateColors();
 }
 
 void PushButton::SetForceBlackVeilInvisible(bool force) {

@@ -89,7 +89,9 @@ class PushButton : public engine::ComponentBase<PushButton, engine::ui::Selectab
   void SetIsLoopBouncing(bool looping);
   bool ForceBlackVeilInvisible() const { return m_forceBlackVeilInvisible; }
   void SetForceBlackVeilInvisible(bool force);
-  void SetButtonType(ButtonType type) { m_buttonType = type; }
+  // Writing the type re-colours the button with the type's preset.
+  void SetButtonType(ButtonType type);
+  void UpdateColor();
   void SetCurrencyAsset(CurrencyAssetRef asset);
   bool isHolding() const { return m_isHolding; }
   bool isAdAvailable() const { return m_isAdAvailable; }

@@ -3,6 +3,8 @@
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/node.h"
+#include "ui/framework/btn_color_changer.h"
+#include "ui/framework/tolvek_image.h"
 #include "ui/framework/ui_look.h"
 
 #include <algorithm>
@@ -10,6 +12,29 @@
 namespace Tolvek {
 
 using look::Darker;
+
+namespace {
+
+TolvekImage* AddTolvekImage(engine::Node& node, const glm::vec4& color, float cornerRadius) {
+  auto* image = node.AddComponent<TolvekImage>();
+  image->SetColor(color);
+  if (cornerRadius > 0.0f) image->SetCornerRadius(cornerRadius);
+  image->raycastTarget = false;
+  return image;
+}
+
+// Gives a graphic its colour role in the button's preset.
+BtnGraphicColorChanger* Role(engine::ui::Graphic& graphic, ImageType role, std::optional<ImageType> outline = {},
+                             std::optional<ImageType> gradient = {}) {
+  auto* changer = graphic.node().AddComponent<BtnGraphicColorChanger>();
+  changer->m_img = &graphic;
+  changer->m_imageType = role;
+  changer->m_outlineType = outline;
+  changer->m_gradientType = gradient;
+  return changer;
+}
+
+}  // namespace
 
 PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm::vec2 anchoredPosition, glm::vec2 size,
                              const std::string& title, const PushButtonStyle& style) {
@@ -22,20 +47,26 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   engine::Node* graphic = CreateStretchedNode(*skinNode, "Graphic");
   // The base shows as the button's edge below the face; a pressed face covers it exactly.
   engine::Node* baseNode = CreateStretchedNode(*graphic, "Base", {0.0f, 0.0f, 0.0f, style.faceLift});
-  Image* base = AddImage(*baseNode, Darker(style.color, 0.62f), style.cornerRadius);
+  Image* base = AddTolvekImage(*baseNode, Darker(style.color, 0.62f), style.cornerRadius);
   ShapeStyle baseShape = base->shape();
   baseShape.shadow = true;
   baseShape.shadowOffset = {0.0f, -8.0f};
   baseShape.shadowSoftness = 18.0f;
   baseShape.shadowColor = {0.0f, 0.0f, 0.0f, 0.28f};
   base->SetShape(baseShape);
-  base->raycastTarget = false;
+  Role(*base, ImageType::DarkColor2);
 
   engine::Node* face = CreateStretchedNode(*graphic, "Face", {0.0f, style.faceLift, 0.0f, 0.0f});
-  Image* faceImage = AddImage(*face, style.color, style.cornerRadius);
+  Image* faceImage = AddTolvekImage(*face, style.color, style.cornerRadius);
   faceImage->SetGradientType(GradientType::Vertical);
   faceImage->SetGradientColor(Darker(style.color, 0.86f));
-  faceImage->raycastTarget = false;
+  Role(*faceImage, ImageType::LightColor0, std::nullopt, ImageType::MainColor);
+  // A soft light band across the upper half of the face.
+  engine::Node* glossNode = CreateUiNode(*face, "Gloss", {0.0f, 0.55f}, {1.0f, 1.0f});
+  glossNode->GetComponent<RectTransform>()->SetOffsetMin({10.0f, 0.0f});
+  glossNode->GetComponent<RectTransform>()->SetOffsetMax({-10.0f, -6.0f});
+  Image* gloss = AddTolvekImage(*glossNode, glm::vec4(1.0f, 1.0f, 1.0f, 0.22f), style.cornerRadius * 0.8f);
+  Role(*gloss, ImageType::LightColor2)->m_preserveAlpha = true;
 
   // An icon alone is centred; beside a title it takes a square at the face's left end.
   float titleLeft = 24.0f;
@@ -44,10 +75,12 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
     const bool alone = title.empty();
     engine::Node* iconNode = CreateUiNode(*face, "Icon", {alone ? 0.5f : 0.0f, 0.5f}, {alone ? 0.5f : 0.0f, 0.5f},
                                           {alone ? 0.0f : 24.0f + side * 0.5f, 0.0f}, glm::vec2(side));
-    auto* iconImage = iconNode->AddComponent<Image>();
+    auto* iconImage = iconNode->AddComponent<TolvekImage>();
     iconImage->SetSprite(icons::IconSprite(*style.icon, 128, icons::IconStyle::White));
     iconImage->SetPreserveAspect(true);
+    iconImage->SetOutline(3.0f, Darker(style.color, 0.45f));
     iconImage->raycastTarget = false;
+    Role(*iconImage, ImageType::IconColor, ImageType::IconOutlineColor);
     if (!alone) titleLeft = 24.0f + side + 12.0f;
   }
 
@@ -61,6 +94,7 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   titleText->SetWrap(false);
   titleText->SetBestFit(true, 17.0f, style.fontSize);
   titleText->raycastTarget = false;
+  Role(*titleText, ImageType::TitleColor, ImageType::BtnOutlineColor);
 
   engine::Node* valueNode = CreateUiNode(*face, "Value", {0.0f, 0.0f}, {1.0f, 0.45f});
   valueNode->GetComponent<RectTransform>()->SetOffsetMin({24.0f, 10.0f});
@@ -70,12 +104,24 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   valueText->SetWrap(false);
   valueText->SetBestFit(true, 17.0f, style.fontSize * 0.8f);
   valueText->raycastTarget = false;
+  Role(*valueText, ImageType::TitleColor, ImageType::BtnOutlineColor);
   valueNode->SetActive(style.counter);
 
-  engine::Node* veil = CreateStretchedNode(*graphic, "BlackVeil");
-  Image* veilImage = AddImage(*veil, {0.05f, 0.05f, 0.08f, 0.45f}, style.cornerRadius);
-  veilImage->raycastTarget = false;
-  veil->SetActive(false);
+  // The greyed look: the whole graphic through a colour-adjust group, grey and a little darker.
+  auto* veilGroup = graphic->AddComponent<TolvekCanvasGroup>();
+  veilGroup->FindAllChildImages();
+
+  // The colours: the preset asked for, else the preset closest to the style's colour (so a
+  // button built from a palette colour still wears a preset and greys like the others).
+  auto* colors = skinNode->AddComponent<BtnColorChanger>();
+  if (style.preset) {
+    colors->m_buttonTypeAsset = ButtonTypeAsset{*style.preset};
+  } else if (!style.buttonType) {
+    if (auto nearest = NearestColorPreset(style.color)) colors->m_buttonTypeAsset = ButtonTypeAsset{*nearest};
+  }
+  for (auto* changer : skinNode->GetComponentsInChildren<BtnGraphicColorChanger>(true)) {
+    changer->m_btnColorChanger = colors;
+  }
 
   auto* skin = skinNode->AddComponent<PushButtonSkin>();
   skin->m_graphicTfm = graphic;
@@ -83,7 +129,9 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
   skin->m_titleTmpArray.emplace_back(titleText);
   skin->m_counterParentArray.emplace_back(valueNode);
   skin->m_counterTmpArray.emplace_back(valueText);
-  skin->m_blackVeilGOArray.emplace_back(veil);
+  skin->m_blackVeilUseTolvekCanvas = true;
+  skin->m_blackVeilCanvas = veilGroup;
+  skin->m_blackVeilLuminosityValue = 0.8f;
   if (style.pressableFace) {
     skin->isPressableSkin = true;
     skin->m_pressableMovingPartRectTfm = face->GetComponent<RectTransform>();
@@ -94,6 +142,7 @@ PushButton* CreatePushButton(engine::Node& parent, const std::string& name, glm:
 
   auto* button = buttonNode->AddComponent<PushButton>();
   button->m_skin = skin;
+  if (style.buttonType) button->m_buttonType = *style.buttonType;
   button->m_useTitleText = true;
   button->m_configTitleString = title;
   button->m_useCounterText = style.counter;

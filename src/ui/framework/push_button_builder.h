@@ -3,12 +3,15 @@
 //
 //   Button (PushButton)
 //     Skin (PushButtonSkin, CanvasGroup)          stretched
-//       Graphic  dark rounded base with a drop shadow; the node the press feedback scales
+//       Graphic  the node the press feedback scales; its colour-adjust group greys the button
+//                while it is not interactable
+//         Base   dark rounded base with a drop shadow
 //         Face   the coloured rounded face, a little above the base (the pressable part)
-//         Icon   white icon (only with style.icon)
-//         Title  bold outlined title text
-//         Value  counter text (inactive unless a counter is asked for)
-//         BlackVeil  dark rounded overlay shown while not interactable
+//           Gloss  light band over the upper half
+//           Icon   icon with an outline (only with style.icon)
+//           Title  bold outlined title text
+//           Value  counter text (inactive unless a counter is asked for)
+// Every graphic takes the colour of its role in the button's colour preset.
 //     Hitbox   transparent tap area, last child
 #pragma once
 
@@ -22,7 +25,13 @@
 
 namespace Tolvek {
 
+enum class ColorPreset : int32_t;  // config/button_color_preset.h
+
 struct PushButtonStyle {
+  // The colours: `preset` when given; else the preset of `buttonType` when given; else the
+  // catalogue preset closest to `color` (`color` also serves when no catalogue is connected).
+  std::optional<ColorPreset> preset;
+  std::optional<ButtonType> buttonType;
   glm::vec4 color{0.16f, 0.68f, 0.98f, 1.0f};
   glm::vec4 titleColor{1.0f, 1.0f, 1.0f, 1.0f};
   float cornerRadius = 40.0f;

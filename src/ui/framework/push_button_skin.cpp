@@ -2,6 +2,9 @@
 
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
+#include "ui/framework/btn_color_changer.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/veil_copiers.h"
 
 namespace Tolvek {
 namespace {
@@ -55,6 +58,8 @@ void PushButtonSkin::RemapReferences(const engine::CloneMap& map) {
   remapAll(m_counterParentArray);
   remapAll(m_counterTmpArray);
   remapAll(m_currencyDisplayArray);
+  map.Remap(m_blackVeilCanvas);
+  remapAll(m_outlines);
   remapAll(m_activeGOArray);
   remapAll(m_blackVeilGOArray);
   map.Remap(m_pressableMovingPartRectTfm);
@@ -74,7 +79,10 @@ void PushButtonSkin::RemapReferences(const engine::CloneMap& map) {
   map.Remap(reviewModeText);
 }
 
-void PushButtonSkin::Awake() { m_canvasGroup = node().GetComponent<engine::ui::CanvasGroup>(); }
+void PushButtonSkin::Awake() {
+  m_canvasGroup = node().GetComponent<engine::ui::CanvasGroup>();
+  m_blackVeilHsvg = {m_blackVeilHue, m_blackVeilSaturation, m_blackVeilLuminosityValue, m_blackVeilGreyScale};
+}
 
 void PushButtonSkin::OnDestroy() {
   Running& running = m_running.value;
@@ -345,9 +353,53 @@ void PushButtonSkin::StopBlinkShine() {
 // --- state looks
 
 void PushButtonSkin::UpdateBlackVeil(bool interactable) {
-  SetNodesActive(m_blackVeilGOArray, !interactable);
-  if (m_disableActiveGOArrayWhenBV) SetNodesActive(m_activeGOArray, interactable);
+  if (m_blackVeilUseTolvekCanvas && m_blackVeilCanvas) {
+    TolvekCanvasGroup& group = *m_blackVeilCanvas;
+    if (interactable) {
+      group.grayscale = 0.0f;
+      // Back to the plain look: no shift left over from the veil.
+      group.hueShift = 0.0f;
+      group.saturation = 1.0f;
+      group.value = 1.0f;
+    } else {
+      group.hueShift = m_blackVeilHsvg.x;
+      group.saturation = m_blackVeilHsvg.y;
+      group.value = m_blackVeilHsvg.z;
+      group.grayscale = m_blackVeilHsvg.w;
+    }
+    group.UpdateAspect();
+  } else {
+    SetNodesActive(m_blackVeilGOArray, !interactable);
+    if (m_disableActiveGOArrayWhenBV) SetNodesActive(m_activeGOArray, interactable);
+  }
   if (auto* particles = loopParticleSystem.get()) particles->node().SetActive(interactable && m_useLoopParticleSystem);
+}
+
+bool PushButtonSkin::IsVeiled() const {
+  if (m_blackVeilUseTolvekCanvas && m_blackVeilCanvas) return m_blackVeilCanvas->grayscale > 0.0f;
+  for (const auto& veil : m_blackVeilGOArray) {
+    if (veil && veil->activeSelf()) return true;
+  }
+  return false;
+}
+
+std::string PushButtonSkin::ButtonName() const {
+  const PushButton* button = node().GetComponentInParent<PushButton>();
+  return button ? button->node().name() : node().name();
+}
+
+BtnColorChanger* PushButtonSkin::colorChanger() const { return node().GetComponent<BtnColorChanger>(); }
+
+void PushButtonSkin::UpdateColors() {
+  engine::log::Info("PUSHBTN SKIN : UpdateColors on {}", ButtonName());
+  if (BtnColorChanger* changer = colorChanger()) changer->ForceUpdate();
+}
+
+void PushButtonSkin::UpdateBlackVeilRects() {
+  engine::log::Info("PUSHBTN SKIN : UpdateBlackVeilRects on {}", ButtonName());
+  for (auto* copier : node().GetComponentsInChildren<RectTransformCopier>(true)) copier->CopyValues();
+  for (auto* copier : node().GetComponentsInChildren<HorizontalLayoutGroupCopier>(true)) copier->CopyValues();
+  for (auto* copier : node().GetComponentsInChildren<LayoutElementCopier>(true)) copier->CopyValues();
 }
 
 void PushButtonSkin::SetActiveLoopParticleSystem(bool active) {

@@ -4,9 +4,10 @@
 // animation of a pressable face and the unlock animation. The button calls the skin; the skin
 // never changes the button's state.
 //
-// This first cut covers everything the button drives; the colour presets (BtnColorChanger and
-// the graphic colour changers) and the colour-adjusting veil group come with the colour tools.
-// Animations run on game time unless `ignoreTimeScale` is set.
+// Colours come from the preset of the button's type through the BtnColorChanger on the skin's
+// node; the veil is either a colour-adjusting group over the graphics (grey, a little darker) or
+// a set of veil nodes shown while not interactable. Animations run on game time unless
+// `ignoreTimeScale` is set.
 #pragma once
 
 #include "config/currency_asset.h"
@@ -18,6 +19,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/component.h"
 #include "platform/tween/tween.h"
+#include "ui/framework/tolvek_image.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@ namespace Tolvek {
 
 // The colour role of a button (its own choice takes precedence over the skin's).
 enum class ButtonType : int32_t { CallToAction = 0, Standard = 1, RV = 2, Negative = 3 };
+
+class BtnColorChanger;
 
 class PushButtonSkin : public engine::ComponentBase<PushButtonSkin> {
  public:
@@ -45,6 +49,16 @@ class PushButtonSkin : public engine::ComponentBase<PushButtonSkin> {
   std::vector<engine::Ref<engine::ui::Text>> m_counterTmpArray;
   // Currency icons of the counter; the first is the counter icon.
   std::vector<engine::Ref<engine::ui::Image>> m_currencyDisplayArray;
+  // The veil: through the colour-adjust group when `m_blackVeilUseTolvekCanvas` and the group is
+  // set (hue shift, saturation, value, grey scale), else by showing `m_blackVeilGOArray`.
+  bool m_blackVeilUseTolvekCanvas = false;
+  engine::Ref<TolvekCanvasGroup> m_blackVeilCanvas;
+  float m_blackVeilHue = 0.0f;
+  float m_blackVeilSaturation = 1.0f;
+  float m_blackVeilLuminosityValue = 1.0f;
+  float m_blackVeilGreyScale = 1.0f;
+  glm::vec4 m_blackVeilHsvg{0.0f, 1.0f, 1.0f, 1.0f};  // rebuilt from the four fields at creation
+  std::vector<engine::Ref<engine::Node>> m_outlines;
   std::vector<engine::Ref<engine::Node>> m_activeGOArray;
   std::vector<engine::Ref<engine::Node>> m_blackVeilGOArray;
   bool m_disableActiveGOArrayWhenBV = false;
@@ -126,6 +140,13 @@ class PushButtonSkin : public engine::ComponentBase<PushButtonSkin> {
 
   // --- state looks
   void UpdateBlackVeil(bool interactable);
+  // True while the greyed look is on (the group's grey scale, or a veil node shown).
+  bool IsVeiled() const;
+  // Re-colours every graphic from the button type's preset.
+  void UpdateColors();
+  // Makes every veil copier under the skin copy its graphic again.
+  void UpdateBlackVeilRects();
+  BtnColorChanger* colorChanger() const;
   void SetActiveLoopParticleSystem(bool active);
   void SetActiveAdContainers(bool active);
   void SetAllGraphicsActive(bool active);
@@ -153,6 +174,7 @@ class PushButtonSkin : public engine::ComponentBase<PushButtonSkin> {
   void SetPressableY(float y);
   engine::Routine UnlockAnimationCR();
 
+  std::string ButtonName() const;
   engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;  // found on the skin's node
   CurrencyAssetRef m_currencyAsset;
   // Running animations (a copied skin starts with none).

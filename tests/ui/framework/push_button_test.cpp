@@ -51,7 +51,7 @@ class PushButtonTest : public ::testing::Test {
     Release(name);
   }
   static float ScaleOf(const PushButton* button) { return button->Skin()->m_graphicTfm->localScale().x; }
-  static bool VeilShown(const PushButton* button) { return button->Skin()->m_blackVeilGOArray[0]->activeSelf(); }
+  static bool VeilShown(const PushButton* button) { return button->Skin()->IsVeiled(); }
 
   uitest::UIEnv env;
   testsupport::TempFolder analyticsFolder;

@@ -344,6 +344,17 @@ void main() {
     float d = RoundedBox(vUv2.xy, vUv2.zw, vUv3.x);
     float soft = max(vUv3.z, 1.0e-3);
     color.a *= 1.0 - smoothstep(-soft, soft, d);
+  } else if (vUv3.y > 0.0 && vUv1.y < 0.5) {
+    // Sprite outline: the outline colour where the picture is transparent but opaque within
+    // the outline width (in screen pixels) around it.
+    vec2 step = fwidth(vUv0) * vUv3.y;
+    float near = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      float angle = float(i) * 0.7853982;
+      near = max(near, texture(uTexture, vUv0 + step * vec2(cos(angle), sin(angle))).a);
+    }
+    vec4 outline = vec4(vNormal, vUv1.x * near * vColor.a);
+    color = vec4(mix(outline.rgb, color.rgb, color.a), color.a + outline.a * (1.0 - color.a));
   }
   vec4 adjust = vTangent;
   if (abs(adjust.x) + abs(adjust.y) + abs(adjust.z - 1.0) + abs(adjust.w - 1.0) > 1.0e-4) {
