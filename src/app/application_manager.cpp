@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/node.h"
 #include "platform/scene/runtime.h"
+#include "platform/time/time.h"
 
 #include <cmath>
 
@@ -213,9 +214,27 @@ engine::Routine ApplicationManager::BootCR() {
 }
 
 void ApplicationManager::OnAdsReady() {
-  // The rewarded-video availability poll comes with the ad layer.
   engine::log::Info("Ad agent ready");
+  if (!m_rewardedPollRunning) {
+    m_rewardedPollRunning = true;
+    StartCoroutine(RewardedVideoPollCR());
+  }
   if (auto* manager = currentSceneManager()) manager->ShowBanner();
+}
+
+// Every second of game time for the rest of the run: buttons in ad mode follow the change.
+engine::Routine ApplicationManager::RewardedVideoPollCR() {
+  while (true) {
+    PollRewardedVideoAvailability();
+    co_await engine::WaitForSeconds{1.0f};
+  }
+}
+
+void ApplicationManager::PollRewardedVideoAvailability() {
+  const bool available = CanWatchRewardedVideo(AdsManagement::Placements::kWinPanelGaugeMultiplyReward);
+  if (available == lastRewardedVideoAvailable) return;
+  lastRewardedVideoAvailable = available;
+  onRewardedVideoAvailabilityChange.Raise(available);
 }
 
 void ApplicationManager::CheckAppLaunchTimes() {
@@ -260,6 +279,10 @@ void ApplicationManager::OnApplicationQuit() {
 }
 
 void ApplicationManager::Update() {
+  if (g_singleton == this && m_adsAgent) {
+    const engine::Time& time = engine::Time::Get();
+    m_adsAgent->Tick(time.deltaTime, time.unscaledDeltaTime);
+  }
   if (s_timeBeforeSave <= 0.0f) return;
   s_timeBeforeSave -= engine::Time::Get().unscaledDeltaTime;
   if (s_timeBeforeSave <= 0.0f) m_gameDatas.SaveDatasInBackground();

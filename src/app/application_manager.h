@@ -112,6 +112,8 @@ class ApplicationManager : public engine::Component {
   static inline engine::Event<bool> onInAppPurchaseAvailabilityChange;
   static inline engine::Event<> onVipBought;
   bool lastRewardedVideoAvailable = false;
+  // One step of the per-second rewarded-video poll: raises the event when the answer changed.
+  void PollRewardedVideoAvailability();
 
   // The launch bookkeeping and the foreground step, public for the boot and tests.
   void CheckAppLaunchTimes();
@@ -130,6 +132,7 @@ class ApplicationManager : public engine::Component {
  private:
   engine::Routine BootCR();
   void OnAdsReady();
+  engine::Routine RewardedVideoPollCR();
   void SaveNow();
   uint32_t NowSeconds() const;
 
@@ -146,6 +149,7 @@ class ApplicationManager : public engine::Component {
   std::function<bool()> m_isOnline;
   bool m_purchasingInitialised = false;
   bool m_purchasingInitializationComplete = false;
+  bool m_rewardedPollRunning = false;
 
   bool m_loadComplete = false;
   bool m_publisherReady = false;

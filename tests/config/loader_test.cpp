@@ -334,13 +334,15 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   ASSERT_TRUE(s_loaded->IsOk()) << s_loaded->Error();
   const GameConfig& c = s_loaded->Value().config;
   EXPECT_EQ(c.application.targetFrameRate, 60);
-  EXPECT_FALSE(c.application.enableAds);
+  // The desktop simulates its ads: players see the rewarded paths, interstitials and the banner.
+  EXPECT_TRUE(c.application.enableAds);
   EXPECT_FALSE(c.application.enablePurchasing);
   EXPECT_TRUE(c.application.enableNofications);
   EXPECT_FALSE(c.application.enableNoAdsPurchase);
   EXPECT_FALSE(c.ratebox.useRatebox);
-  EXPECT_FALSE(c.ads.useInterstitial);
-  EXPECT_FALSE(c.ads.useBanner);
+  EXPECT_TRUE(c.ads.useInterstitial);
+  EXPECT_TRUE(c.ads.useBanner);
+  EXPECT_FALSE(c.ads.reviewMode);
   // Off until their screens are in the game: the menu hides their buttons and the upgrade block.
   EXPECT_FALSE(c.application.enableShop);
   EXPECT_FALSE(c.application.enableSettings);

@@ -1,5 +1,6 @@
 #include "app/scenes/scene_builders.h"
 
+#include "app/ads_wiring.h"
 #include "app/application_manager.h"
 #include "app/interface_wiring.h"
 #include "app/scene_managers/main_scene_manager.h"
@@ -43,7 +44,8 @@ struct GameplayContent {
 };
 
 void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAssets& assets) {
-  scene.CreateNode("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+  auto* app = scene.CreateNode("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+  app->SetAdsAgent(CreateDesktopAdAgent());
   scene.CreateNode("SceneLoader")->AddComponent<InitSceneLoader>();
 }
 

@@ -121,8 +121,10 @@ void GamePanel::PlaceHeightLine() {
   if (!canvas || screen.z <= 0.0f) return;
   // Screen pixels to the line's parent space: the canvas's scale, y from the bottom.
   const float scale = canvas->scaleFactor();
-  // The line sits under a full-screen parent anchored at its vertical centre.
-  const float y = screen.y / scale - canvas->size().y * 0.5f;
+  // The line is anchored at its parent's vertical centre (the parent may leave an edge to a banner).
+  const engine::Node* parent = line->node().parent();
+  const float centre = parent ? parent->position().y : canvas->size().y * 0.5f * scale;
+  const float y = (screen.y - centre) / scale;
   line->SetAnchoredPosition({line->anchoredPosition().x, y});
 }
 

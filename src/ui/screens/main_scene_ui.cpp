@@ -18,6 +18,7 @@
 #include "ui/framework/ui_services.h"
 #include "ui/framework/framework_builders.h"
 #include "ui/framework/move_and_fade_rect_transform.h"
+#include "ui/screens/ads/editor_ad_screens.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/leave_game_popup.h"
 #include "ui/screens/lose_popup.h"
@@ -34,6 +35,35 @@ namespace {
 using namespace engine::ui;
 using engine::Node;
 using icons::IconKind;
+
+// Keeps the edge under an ad banner free: the screens' layers shrink away from it.
+class BannerInsets : public engine::ComponentBase<BannerInsets> {
+ public:
+  std::vector<engine::Ref<RectTransform>> m_layers;
+
+  BannerInsets() = default;
+  BannerInsets(const BannerInsets& other) : engine::ComponentBase<BannerInsets>(other), m_layers(other.m_layers) {}
+  void RemapReferences(const engine::CloneMap& map) override {
+    for (auto& layer : m_layers) map.Remap(layer);
+  }
+
+ protected:
+  void Awake() override {
+    m_subscription = EditorBanner::onInsetChanged.Subscribe([this](glm::vec2 inset) { Apply(inset); });
+    Apply(EditorBanner::currentInset());
+  }
+  void OnDestroy() override { m_subscription = {}; }
+
+ private:
+  void Apply(glm::vec2 inset) {
+    for (auto& layer : m_layers) {
+      if (!layer) continue;
+      layer->SetOffsetMin({0.0f, inset.y});
+      layer->SetOffsetMax({0.0f, -inset.x});
+    }
+  }
+  engine::Subscription m_subscription;
+};
 
 // A screen's node: stretched and inactive, as the UI manager wants its screens.
 Node* ScreenNode(Node& parent, const std::string& name) {
@@ -407,6 +437,8 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
     }
     if (LosePopup* lose = manager ? manager->OpenPopup<LosePopup>(0.0f) : nullptr) lose->Init(false);
   };
+  auto* insets = ui.root->AddComponent<BannerInsets>();
+  for (Node* layer : {panels, tops, popups}) insets->m_layers.emplace_back(layer->GetComponent<RectTransform>());
   ui.root->SetActive(true);
 
   // The screen fade on its own canvas over everything, and the launch cover over the fade.

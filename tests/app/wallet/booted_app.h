@@ -38,9 +38,6 @@ class ScriptedAdsAgent final : public AdsManagement::AAdsAgent {
   int interstitialQueries = 0;
   int32_t lastLevelCount = -1;
 
-  void Initialize(std::function<void(bool)> onComplete) override {
-    if (onComplete) onComplete(true);
-  }
   bool IsInterstitialReady(const std::string&, int32_t eventToCompare) override {
     ++interstitialQueries;
     lastLevelCount = eventToCompare;
@@ -60,6 +57,9 @@ class ScriptedAdsAgent final : public AdsManagement::AAdsAgent {
   }
 
  protected:
+  void InitializeInternal() override {
+    if (m_onInitializeDone) m_onInitializeDone(true);
+  }
   void ShowInterstitialInternal(const std::string& placementId) override { shown.push_back("I:" + placementId); }
   void ShowRewardedVideoInternal(const std::string& placementId) override { shown.push_back("RV:" + placementId); }
 };
