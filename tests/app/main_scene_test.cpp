@@ -136,9 +136,12 @@ TEST_F(MainSceneTest, ALostLevelRetriesThroughTheMenuWithoutPaying) {
   ASSERT_TRUE(driver->RunUntil([this] { return dynamic_cast<LosePopup*>(ui()->activePopup()) != nullptr; }, 300));
   LosePopup& lose = *ui()->GetPopup<LosePopup>();
   EXPECT_FALSE(hud().endCardShown()) << "the lose popup replaces the HUD's card";
+  // The shipped game has ads: the video offers show, and no-thanks comes after its delay.
   driver->RunFrames(40);
-  ASSERT_TRUE(lose.m_nextBtn->node().activeSelf()) << "the shipped game shows no ads: the next button only";
-  lose.m_nextBtn->InvokeOnClick();
+  EXPECT_FALSE(lose.m_nextBtn->node().activeSelf());
+  EXPECT_FALSE(lose.m_noThanksBtn->node().activeSelf());
+  ASSERT_TRUE(driver->RunUntil([&lose] { return lose.m_noThanksBtn->node().activeSelf(); }, 400));
+  lose.m_noThanksBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
   EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), before);
   EXPECT_EQ(ApplicationManager::datas().totalLevelDoneCount(), 0);
