@@ -18,6 +18,9 @@
 // Events are class-wide, raised synchronously inside the write that causes them. Main thread only.
 #pragma once
 
+#include "config/unlockable_content.h"
+#include "config/unlockable_content_types.h"
+#include "config/upgrader_config.h"
 #include "data/player_pref_datas.h"
 #include "data/save_file.h"
 #include "data/saved_datas.h"
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +40,7 @@ namespace Tolvek {
 
 struct GameConfig;
 struct GameAssets;
-struct UnlockableContent;
+struct UnlockableContentInfo;
 enum class IAPType : std::int32_t;
 
 class GameDatas {
@@ -203,6 +207,80 @@ class GameDatas {
   void SetIAPPurchased(IAPType iAPType);
   void AddFreeRV(const std::string& name);
 
+  // --- upgrades
+  // Levels bought per upgrade (index = UpgradeType); 0 for an index past the saved list.
+  std::int32_t GetUpgradeLevel(std::int32_t upgradeIndex) const;
+  // Adds to the stored level (saturating) and sets dirty; an index past the saved list logs
+  // "there is no Upgrade at index N" and changes nothing.
+  void IncreaseUpgradeLevel(std::int32_t upgradeIndex, std::int32_t increaseValue);
+  // Value and price are linear in the level, computed in 32-bit floats (product, then sum). An
+  // upgrade without a configuration record is logged and reads as maxed, value 0, price 0.
+  bool IsUpgradeInfinite(UpgradeType upgradeType) const;
+  // A capped upgrade is maxed once its current value reaches maxValue (values are compared, not
+  // levels).
+  bool IsUpgradeMaxed(UpgradeType upgradeType) const;
+  float GetCurrentUpgradeValue(UpgradeType upgradeType) const;
+  float GetNextUpgradeValue(UpgradeType upgradeType) const;
+  // The price of the next level, truncated toward zero; a negative result is 0 and one past the
+  // 64-bit range is the largest price.
+  std::uint64_t GetCurrentUpgradePrice(UpgradeType upgradeType) const;
+
+  // --- unlockable content (skins, haircuts, accessories)
+  // A content type is its index in the catalogue's content-type table and in the saved list; an
+  // item index is its position in its type's item array. A type or index outside the tables is a
+  // caller error: it is logged and the operation answers "nothing" (null, empty, false, 0) and
+  // changes nothing.
+  struct ContentSelection {
+    UnlockableContentRef content{};  // null: nothing to choose from
+    std::int32_t index = -1;
+  };
+  // Draws a whole number uniformly in [0, count), count > 0.
+  using RandomIndexSource = std::function<std::int32_t(std::int32_t count)>;
+  // The draws of the random selections; default: a generator seeded from the clock.
+  void SetContentRandomSource(RandomIndexSource source);
+
+  // Entry `index` of the saved list, or nullptr.
+  UnlockableContentData* GetUnlockableContentData(std::int32_t index);
+  // The type's items from the catalogue (empty for an unknown type).
+  std::span<const UnlockableContentRef> GetUnlockableContentArray(UnlockableContentType type) const;
+  UnlockableContentRef GetUnlockableContent(UnlockableContentType type, std::int32_t index) const;
+  // The equipped item of the type.
+  UnlockableContentRef GetCurrentUnlockableContent(UnlockableContentType type) const;
+  // Equips the item: stores it, raises onEquipUnlockableContent with it, sets dirty.
+  void SetCurrentUnlockableContent(UnlockableContentType type, std::int32_t index);
+  void SetCurrentUnlockableContent(const UnlockableContent& content);
+  // Item index -> rewarded videos watched toward it; nullptr for an unknown type.
+  UnlockableDictionaryIndex_ClaimCount* GetUnlockableContentSaveDictionnary(UnlockableContentType type);
+  bool IsContentUnlocked(UnlockableContentType type, std::int32_t index) const;
+  bool IsContentUnlocked(const UnlockableContent& content) const;
+  // Unlocks the item and answers true. An item already unlocked answers false and changes
+  // nothing. With `rVCountPrice` above 0 each call counts one more rewarded video toward the item
+  // and the item unlocks only once the count reaches the price (false before).
+  bool UnlockContent(UnlockableContentType type, std::int32_t index, std::int32_t rVCountPrice);
+  bool UnlockContent(const UnlockableContent& content);  // with the item's itemRVCountPrice
+  // Items of the type that can be drawn at random: claim type Shop and not unlocked.
+  std::int32_t RandomUnlockableContentRemainingCount(UnlockableContentType type) const;
+  bool HasRandomUnlockableContentRemaining() const;
+  // One of the type's drawable items, uniformly. `randomUnlockableContentRemainingCount` is the
+  // caller's count of them (0: counted here; a count above the real one is replaced by it).
+  // None drawable: an empty selection.
+  ContentSelection SelectRandomUnlockableContent(UnlockableContentType type,
+                                                 std::int32_t randomUnlockableContentRemainingCount);
+  // Selects as above and unlocks it; null when none is drawable.
+  UnlockableContentRef UnlockRandomUnlockableContent(UnlockableContentType type,
+                                                     std::int32_t randomUnlockableContentRemainingCount);
+  // A type with drawable items, uniformly (whatever their number), then an item of it; nothing is
+  // unlocked. Null when no type has any.
+  UnlockableContentRef SelectRandomUnlockableContent();
+  bool HasWinPanelUnlockableContentRemaining() const;
+  // The first item of the win panel's list that is not unlocked, or null.
+  UnlockableContentRef SelectNextWinPanelUnlockableContent() const;
+  // Some type passes HasShopPurchaseAvailable(type) (the menu's shop badge).
+  bool HasShopPurchaseAvailable() const;
+  // Drawable items remain and the balance pays a random purchase of the type: the classic price,
+  // or the first price while the player owns fewer than 2 items of it.
+  bool HasShopPurchaseAvailable(UnlockableContentType type) const;
+
  private:
   template <class T, class U>
   void Store(T& field, U&& value) {
@@ -217,12 +295,20 @@ class GameDatas {
     dirty = true;
   }
   const std::string* IapId(IAPType iAPType) const;
+  const UpgraderConfig* UpgradeConfig(UpgradeType upgradeType) const;
+  const UnlockableContentInfo* ContentInfo(UnlockableContentType type) const;
+  // The saved entry of a known type (the list is padded up to it when needed); nullptr otherwise.
+  UnlockableContentData* ContentData(UnlockableContentType type);
+  const UnlockableContentData* ContentData(UnlockableContentType type) const;
+  std::int32_t DrawIndex(std::int32_t count);
 
   SavedDatas m_savedDatas{};
   PlayerPrefDatas m_playerPrefDatas{};
   const GameConfig* m_config = nullptr;
   const GameAssets* m_assets = nullptr;
   std::function<std::uint32_t()> m_utcTime;
+  RandomIndexSource m_randomIndex;
+  std::uint64_t m_randomState = 0;
   engine::Subscription m_observedListSubscription;
   // Logs a failed background save and marks the record for writing again.
   void TakeBackgroundSaveFailure();
