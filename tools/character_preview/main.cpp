@@ -1,11 +1,16 @@
 // The game's characters in a window, to judge the model and its looks:
-//   td_character_preview [--screenshot FILE --frames N] [--window WxH]
+//   td_character_preview [--crush] [--screenshot FILE --frames N] [--window WxH]
 // A row of characters in every skin with the haircuts and accessories spread over them, idling
-// with different "Idle" values, and one walking in place. Escape quits.
+// with different "Idle" values, and one walking in place; with --crush, a bonus character crushed
+// by a brick beside a standing one. Escape quits.
+#include "gameplay/characters/bonus_character.h"
 #include "gameplay/characters/character_model.h"
 #include "platform/animation/animator.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -15,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/runtime.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 #include "platform/window/window_driver.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -31,7 +37,38 @@ class QuitOnBack : public engine::ComponentBase<QuitOnBack> {
   }
 };
 
-void BuildScene(engine::Scene& scene) {
+// Crushes its character after a second, as a falling brick would, and drops a brick on it.
+class CrushLater : public engine::ComponentBase<CrushLater> {
+ public:
+  float wait = 1.0f;
+
+ protected:
+  void Update() override {
+    wait -= engine::Time::Get().deltaTime;
+    if (wait > 0.0f || done) return;
+    done = true;
+    auto* character = node().GetComponent<Tolvek::BonusCharacter>();
+    engine::Node* brick = node().scene()->CreateNode("Brick");
+    brick->SetPosition(node().position() + glm::vec3(0.3f, 2.4f, 0.0f));
+    brick->AddComponent<engine::BoxCollider>(glm::vec3(0.6f, 0.3f, 0.6f));
+    brick->AddComponent<engine::MeshRenderer>(engine::primitives::Box({0.6f, 0.3f, 0.6f}),
+                                              engine::Material::CreateLit(engine::ColorFromHex(0xD9825B), "Brick"));
+    brick->AddComponent<engine::Rigidbody>()->SetVelocity({0.0f, -3.0f, 0.0f});
+    (void)character;
+  }
+  bool done = false;
+};
+
+void BuildCrushScene(engine::Scene& scene) {
+  engine::Node* standing = scene.Adopt(Tolvek::MakeBonusCharacter({"Skin_Overalls", "Hair_ShortCrop", "Acc_HardHat", 1}));
+  standing->SetPosition({-0.55f, 0.0f, 0.0f});
+  standing->SetRotation(glm::quat(glm::radians(glm::vec3(0.0f, 15.0f, 0.0f))));
+  engine::Node* crushed = scene.Adopt(Tolvek::MakeBonusCharacter({"Skin_Lumberjack", "Hair_Braids", "Acc_HardHat", 3}));
+  crushed->SetPosition({0.6f, 0.0f, 0.3f});
+  crushed->AddComponent<CrushLater>();
+}
+
+void BuildScene(engine::Scene& scene, bool crush) {
   using engine::ColorFromHex;
   engine::RenderSettings& look = engine::RenderSettings::Current();
   look.sky.topColor = ColorFromHex(0x5FA8EE);
@@ -60,6 +97,14 @@ void BuildScene(engine::Scene& scene) {
 
   engine::Node* ground = scene.CreateNode("Ground");
   ground->AddComponent<engine::MeshRenderer>(engine::primitives::Plane(60.0f, 2), engine::Material::CreateLit(ColorFromHex(0xBFE6C4), "Ground"));
+  ground->AddComponent<engine::BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f), glm::vec3(0.0f, -0.5f, 0.0f));
+  if (crush) {
+    cameraNode->SetPosition({0.0f, 1.5f, -3.6f});
+    cameraNode->LookAt({0.0f, 0.6f, 0.0f});
+    BuildCrushScene(scene);
+    scene.CreateNode("Quit")->AddComponent<QuitOnBack>();
+    return;
+  }
 
   const auto& skins = Tolvek::KnownSkins();
   const auto& hair = Tolvek::KnownHaircuts();
@@ -83,9 +128,14 @@ void BuildScene(engine::Scene& scene) {
 int main(int argc, char** argv) {
   engine::WindowSettings settings;
   settings.title = "Tumbledown characters";
+  bool crush = false;
   for (int i = 1; i < argc; ++i) {
     std::string error;
     if (engine::ParseWindowArgument(argc, argv, i, settings, error) == engine::WindowArgument::Consumed) continue;
+    if (error.empty() && std::string(argv[i]) == "--crush") {
+      crush = true;
+      continue;
+    }
     std::fprintf(stderr, "td_character_preview: %s\nusage: td_character_preview [--screenshot FILE --frames N] [--window WxH]\n",
                  error.empty() ? (std::string("unknown argument '") + argv[i] + "'").c_str() : error.c_str());
     return 2;
@@ -103,10 +153,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Renderer renderer(std::move(backend));
+  engine::PhysicsWorld physics(runtime);
   engine::InputStage input;
   runtime.AddStage(engine::FramePhase::Input, &input);
   runtime.AddStage(engine::FramePhase::Render, &renderer);
-  runtime.RegisterScene("Characters", [](engine::Scene& scene) { BuildScene(scene); });
+  runtime.RegisterScene("Characters", [crush](engine::Scene& scene) { BuildScene(scene, crush); });
   runtime.LoadScene("Characters");
   const int code = window.Run(runtime);
   runtime.RemoveStage(engine::FramePhase::Render, &renderer);

@@ -18,6 +18,7 @@ engine::Node* CreatePiece(engine::Node* parent, const engine::Node& source, cons
                           const std::vector<std::shared_ptr<engine::Material>>& materials) {
   engine::Node* piece = parent ? parent->CreateChild(name) : source.scene()->CreateNode(name);
   piece->SetLayer(source.layer());
+  piece->SetTag(source.tag());  // a piece that picks up collectibles still does once cut
   piece->SetPositionAndRotation(source.position(), source.rotation());
   piece->SetLocalScale(source.lossyScale());
   auto* renderer = piece->AddComponent<engine::MeshRenderer>();

@@ -510,6 +510,12 @@ std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController() 
 
 std::unique_ptr<Node> MakeCharacter(const CharacterLook& look) {
   auto root = std::make_unique<Node>("Character");
+  BuildCharacter(*root, look);
+  return root;
+}
+
+CharacterModel* BuildCharacter(Node& node, const CharacterLook& look) {
+  Node* root = &node;
   BodyParts parts;
   std::array<Node*, BodyParts::kCount> made{};
   // Parents first: the spine comes before the arms and the head.
@@ -517,7 +523,7 @@ std::unique_ptr<Node> MakeCharacter(const CharacterLook& look) {
                                                          kLeftHips, kLeftKnee, kLeftFoot, kRightHips, kRightKnee, kRightFoot};
   for (int index : kOrder) {
     const auto i = static_cast<size_t>(index);
-    Node* parent = kParent[i] < 0 ? root.get() : made[static_cast<size_t>(kParent[i])];
+    Node* parent = kParent[i] < 0 ? root : made[static_cast<size_t>(kParent[i])];
     made[i] = parent->CreateChild(BodyParts::Names()[i]);
     made[i]->SetLocalPosition(RestPositions()[i]);
   }
@@ -543,7 +549,7 @@ std::unique_ptr<Node> MakeCharacter(const CharacterLook& look) {
   model->m_animator = animator;
   model->BindAnimator();
   model->ApplyPose();
-  return root;
+  return model;
 }
 
 void CharacterModel::Awake() {

@@ -68,7 +68,7 @@ class CharacterModel : public engine::ComponentBase<CharacterModel> {
   void LateUpdate() override;
 
  private:
-  friend std::unique_ptr<engine::Node> MakeCharacter(const CharacterLook& look);
+  friend CharacterModel* BuildCharacter(engine::Node& node, const CharacterLook& look);
   void BindAnimator();
   // Writes the pose of the animator's current state into the body parts.
   void ApplyPose();
@@ -79,6 +79,8 @@ class CharacterModel : public engine::ComponentBase<CharacterModel> {
 };
 
 std::unique_ptr<engine::Node> MakeCharacter(const CharacterLook& look = {});
+// The same built on an existing node (a template's child, a preview's turntable).
+CharacterModel* BuildCharacter(engine::Node& node, const CharacterLook& look = {});
 // The controller every character shares: states "Idle" and "Walk", parameters "Idle" and
 // "MovementSpeed" (the walk plays while it is at least 0.05).
 std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController();

@@ -10,6 +10,7 @@ constexpr int kLevelElement = 8;
 constexpr int kBomb = 9;
 constexpr int kGround = 10;
 constexpr int kPhysicsCube = 11;
+constexpr int kCharacter = 12;  // bonus characters and their ragdolls
 
 constexpr engine::LayerMask kAimMask = engine::LayerBit(kLevelElement) | engine::LayerBit(kBomb);
 

@@ -3,6 +3,7 @@
 #include "config/game_assets.h"
 #include "config/template_registry.h"
 #include "gameplay/bombs/bomb.h"
+#include "gameplay/characters/character_templates.h"
 #include "gameplay/building/object_slicer.h"
 #include "gameplay/building/physic_cube.h"
 #include "gameplay/common/gameplay_layers.h"
@@ -129,6 +130,7 @@ void RegisterGameplayTemplates(TemplateRegistry& registry, const GameAssets& ass
     std::string name = assets.tutorialManagerPrefab;
     registry.Register(name, [name] { return std::make_unique<engine::Node>(name); });
   }
+  RegisterCharacterTemplates(registry, assets);
 }
 
 }  // namespace Tolvek

@@ -1,6 +1,7 @@
 #include "gameplay/flow/main_scene_gameplay.h"
 
 #include "gameplay/bombs/player_controller.h"
+#include "gameplay/characters/fx_manager.h"
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/camera/screen_shake_helper.h"
 #include "gameplay/common/gameplay_layers.h"
@@ -47,6 +48,11 @@ MainSceneGameplay BuildMainSceneGameplay(engine::Scene& scene, const MainSceneGa
   directorNode->SetActive(true);
   built.cameraManager = director;
   built.shaker = shaker;
+
+  // The level effects: splash, smoke, confetti, preset shakes and keyed effects.
+  engine::Node* fxNode = scene.CreateNode("FXManager");
+  fxNode->AddComponent<FXManager>()->m_shaker = shaker;
+  fxNode->AddComponent<FxSpawner>();
 
   engine::Node* inputNode = scene.CreateNode("InputManager");
   built.inputManager = inputNode->AddComponent<InputManager>();

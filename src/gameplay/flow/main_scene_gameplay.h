@@ -6,6 +6,7 @@
 //                    view goes to the camera
 //   CameraManager    CameraManager with one Game view ("GameView", following "CameraTarget",
 //                    dynamic target "CameraDynamicTarget"); child ScreenShake: ScreenShakeHelper
+//   FXManager        FXManager (shaking through the ScreenShake) + FxSpawner
 //   InputManager     InputManager; child SlideArea: SlideArea over the whole screen
 //   PlayerController PlayerController aiming at GameplayLayers::kAimMask, child BombPreview
 //

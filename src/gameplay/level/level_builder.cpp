@@ -5,6 +5,8 @@
 #include "gameplay/building/cylinder_link.h"
 #include "gameplay/building/physics_cube_generator.h"
 #include "gameplay/building/plane_generator.h"
+#include "gameplay/characters/bonus_character.h"
+#include "gameplay/characters/collectible.h"
 #include "gameplay/common/gameplay_layers.h"
 #include "gameplay/height/height_checker.h"
 #include "gameplay/height/height_plan.h"
@@ -33,6 +35,7 @@ engine::mesh::Mesh PieceGeometry(const PieceDescription& piece) {
 BuildingElement* BuildPiece(engine::Node& building, const PieceDescription& piece) {
   engine::Node* node = building.CreateChild(piece.id);
   node->SetLayer(GameplayLayers::kLevelElement);
+  node->SetTag(piece.tag);
   node->SetLocalPosition(piece.position);
   node->SetLocalEulerAngles(piece.rotation);
 
@@ -182,6 +185,31 @@ engine::Node* BuildLevelTemplate(const LevelDescription& description, engine::Sc
     generator->GenerateMesh();
     const float size = static_cast<float>(ground.size);
     node->AddComponent<engine::BoxCollider>(glm::vec3(size, 1.0f, size), glm::vec3(0.0f, -0.5f, 0.0f));
+  }
+
+  if (!description.characters.empty()) {
+    engine::Node* characters = root->CreateChild("Characters");
+    // A ragdoll part this far under the ground fell through it.
+    const float lostBelow = (description.ground ? description.ground->height : 0.0f) - 5.0f;
+    for (size_t i = 0; i < description.characters.size(); ++i) {
+      const CharacterDescription& placed = description.characters[i];
+      CharacterLook look = BonusCharacterLook(static_cast<int>(i));
+      if (!placed.skin.empty()) look.skin = placed.skin;
+      if (!placed.haircut.empty()) look.haircut = placed.haircut;
+      if (!placed.accessory.empty()) look.accessory = placed.accessory;
+      engine::Node* character = characters->CreateChild("BonusCharacter" + std::to_string(i));
+      BuildBonusCharacter(*character, look)->m_ragdoll->m_lostBelowY = lostBelow;
+      character->SetLocalPosition(placed.position);
+      character->SetLocalEulerAngles({0.0f, placed.facing, 0.0f});
+    }
+  }
+  if (!description.collectibles.empty()) {
+    engine::Node* collectibles = root->CreateChild("Collectibles");
+    for (size_t i = 0; i < description.collectibles.size(); ++i) {
+      engine::Node* coin = collectibles->CreateChild("Coin" + std::to_string(i));
+      BuildCoinCollectible(*coin);
+      coin->SetLocalPosition(description.collectibles[i].position);
+    }
   }
 
   engine::Node* bombs = root->CreateChild("BombManager");

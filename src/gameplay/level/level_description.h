@@ -30,6 +30,24 @@ struct PieceDescription {
   bool selectable = true;                // bombs may be aimed at it
   bool highlight = true;                 // lights up while aimed at
   float mass = 1.0f;
+  std::string tag{};                     // the node's tag ("Player": it picks up collectibles)
+};
+
+// A bonus character standing at `position` (its feet), turned by `facing` degrees about the up
+// axis from facing the camera (-Z). An empty look part takes the worker look of its index.
+struct CharacterDescription {
+  glm::vec3 position{0.0f};
+  float facing = 0.0f;
+  std::string skin{};
+  std::string haircut{};
+  std::string accessory{};
+};
+
+enum class CollectibleKind { Coin };
+
+struct CollectibleDescription {
+  glm::vec3 position{0.0f};
+  CollectibleKind kind = CollectibleKind::Coin;
 };
 
 // One end of a rod: a point in a piece's own frame, or a fixed world point when `piece` is empty.
@@ -102,6 +120,8 @@ struct LevelDescription {
   std::vector<CubeWallDescription> cubeWalls{};
   std::optional<GroundDescription> ground{};
   LevelCamerasDescription cameras{};
+  std::vector<CharacterDescription> characters{};
+  std::vector<CollectibleDescription> collectibles{};
   std::vector<HintDescription> hints{};          // shown in game until the first bomb is placed
   std::optional<HintDescription> tutorialHint{};  // shown until the tutorial is completed
   std::vector<SolutionBomb> solution{};

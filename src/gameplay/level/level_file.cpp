@@ -1,5 +1,7 @@
 #include "gameplay/level/level_file.h"
 
+#include "gameplay/characters/character_model.h"
+
 #include "platform/device/atomic_file.h"
 #include "platform/device/json_file.h"
 #include "platform/log/log.h"
@@ -284,6 +286,43 @@ void ReadPiece(Problems& problems, const std::string& where, const json& item, P
   fields.Bool("selectable", piece.selectable);
   fields.Bool("highlight", piece.highlight);
   fields.Float("mass", piece.mass, false, "above 0", Positive);
+  fields.String("tag", piece.tag);
+}
+
+// A look id must be one the character model draws ("" takes the level's worker look).
+void CheckLookId(Fields& fields, const char* key, const std::string& id, const std::vector<std::string>& known) {
+  if (id.empty() || std::find(known.begin(), known.end(), id) != known.end()) return;
+  std::string list;
+  for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
+  fields.Error(key, "unknown id \"" + id + "\" (known: " + list + ")");
+}
+
+void ReadCharacter(Problems& problems, const std::string& where, const json& item, CharacterDescription& character) {
+  if (!item.is_object()) {
+    problems.Add(where, "", "expected an object, found " + DescribeJsonValue(item));
+    return;
+  }
+  Fields fields(problems, item, where);
+  fields.Vec3("position", character.position, true);
+  fields.Float("facing", character.facing);
+  fields.String("skin", character.skin);
+  fields.String("haircut", character.haircut);
+  fields.String("accessory", character.accessory);
+  CheckLookId(fields, "skin", character.skin, KnownSkins());
+  CheckLookId(fields, "haircut", character.haircut, KnownHaircuts());
+  CheckLookId(fields, "accessory", character.accessory, KnownAccessories());
+}
+
+void ReadCollectible(Problems& problems, const std::string& where, const json& item, CollectibleDescription& collectible) {
+  if (!item.is_object()) {
+    problems.Add(where, "", "expected an object, found " + DescribeJsonValue(item));
+    return;
+  }
+  Fields fields(problems, item, where);
+  fields.Vec3("position", collectible.position, true);
+  std::string kind = "coin";
+  fields.String("kind", kind);
+  if (kind != "coin") fields.Error("kind", "expected \"coin\", found \"" + kind + "\"");
 }
 
 void ReadRodEnd(Problems& problems, const std::string& where, const char* key, Fields& rod, RodEndDescription& end) {
@@ -333,6 +372,8 @@ constexpr float kMaxTotalVolume = 2000.0f;  // m3 of pieces and wall cubes
 constexpr float kMaxExtent = 100.0f;        // m from the origin, for every position and point
 constexpr float kMaxPieceSize = 50.0f;      // m along any axis of one piece
 constexpr std::size_t kMaxConvexPoints = 256;
+constexpr std::size_t kMaxCharacters = 20;     // thirteen ragdoll parts each once crushed
+constexpr std::size_t kMaxCollectibles = 100;
 
 void CheckLimits(Problems& problems, const LevelDescription& level) {
   auto far = [](const glm::vec3& point) {
@@ -388,6 +429,20 @@ void CheckLimits(Problems& problems, const LevelDescription& level) {
                      "too far from the origin" + limit);
       }
     }
+  }
+  for (size_t i = 0; i < level.characters.size(); ++i) {
+    if (far(level.characters[i].position)) problems.Add("characters[" + std::to_string(i) + "]", "position", "too far from the origin" + limit);
+  }
+  for (size_t i = 0; i < level.collectibles.size(); ++i) {
+    if (far(level.collectibles[i].position)) problems.Add("collectibles[" + std::to_string(i) + "]", "position", "too far from the origin" + limit);
+  }
+  if (level.characters.size() > kMaxCharacters) {
+    problems.Add("characters", "", "holds " + std::to_string(level.characters.size()) + " characters, more than the " +
+                                       std::to_string(kMaxCharacters) + " a level may have");
+  }
+  if (level.collectibles.size() > kMaxCollectibles) {
+    problems.Add("collectibles", "", "holds " + std::to_string(level.collectibles.size()) + " collectibles, more than the " +
+                                         std::to_string(kMaxCollectibles) + " a level may have");
   }
   if (bodies > kMaxBodies) {
     problems.Add("", "", "the level holds " + std::to_string(static_cast<long long>(bodies)) +
@@ -502,6 +557,20 @@ engine::Result<LevelDescription> ParseLevelFile(const std::string& text, const s
       }
     }
 
+    if (const json* characters = ArrayField(fields, "characters")) {
+      for (size_t i = 0; i < characters->size(); ++i) {
+        CharacterDescription character;
+        ReadCharacter(problems, "characters[" + std::to_string(i) + "]", (*characters)[i], character);
+        level.characters.push_back(std::move(character));
+      }
+    }
+    if (const json* collectibles = ArrayField(fields, "collectibles")) {
+      for (size_t i = 0; i < collectibles->size(); ++i) {
+        CollectibleDescription collectible;
+        ReadCollectible(problems, "collectibles[" + std::to_string(i) + "]", (*collectibles)[i], collectible);
+        level.collectibles.push_back(collectible);
+      }
+    }
     if (const json* hints = ArrayField(fields, "hints")) {
       for (size_t i = 0; i < hints->size(); ++i) {
         HintDescription hint;

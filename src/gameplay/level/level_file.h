@@ -16,10 +16,15 @@
 //     color, cutColor  "#RRGGBB" / "#RRGGBBAA"
 //     bombBand     [min, max], min <= max     bomb heights on the piece's own axis
 //     selectable   bool (true); highlight bool (true); mass number > 0 (1)
+//     tag          string                     the node's tag ("Player": it picks up collectibles)
 //   rods           [{id, from, to, radius, color}]; from/to = {piece (id, optional), offset [x, y, z]}
 //   cubeWalls      [{id, position, rotation, cubeSize > 0, offsetMultiplier > 0, rows >= 1,
 //                    columns >= 1, zOffset [min, max], color}]
 //   cameras        {start, inGame, won, failed}: each {position, lookAt, fov in (0, 180)}
+//   characters     [{position [x, y, z] (required, the feet), facing degrees about up (0: toward
+//                    -Z), skin, haircut, accessory (ids of the character model, "" or absent:
+//                    the level's worker look)}], at most 20
+//   collectibles   [{position (required), kind "coin" (the default)}], at most 100
 //   hints          [{id, position, text, size > 0, color}]  shown in game until a bomb is placed
 //   tutorialHint   {id, position, text, size, color}        shown until the tutorial is completed
 //   solution       [{piece (id of a selectable piece), height number}], at most bombStock entries

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/worker_pool.h"
@@ -101,6 +102,14 @@ struct BodyLink {
   uint64_t syncedVersion = 0;  // the node's transform version when its place was last mirrored
   glm::vec3 preStepVelocity{0.0f};
   btVector3 localInertia{0, 0, 0};   // of the dynamic body (kept while it is frozen)
+};
+
+// A joint's Bullet constraint, built while both its bodies are in the world.
+struct JointLink {
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  btRigidBody* a = nullptr;
+  btRigidBody* b = nullptr;
 };
 
 // Smoothed speeds and rest time of one dynamic body, for settled-island sleeping.

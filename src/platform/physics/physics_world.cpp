@@ -124,6 +124,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
 PhysicsWorld::~PhysicsWorld() {
   m_runtime.RemoveStage(FramePhase::PhysicsStep, this);
   // Components outlive the world here: let go of them (they turn inert).
+  while (!m_impl->joints.empty()) m_impl->Unregister(*m_impl->joints.back());
   while (!m_impl->colliders.empty()) m_impl->Unregister(*m_impl->colliders.back());
   while (!m_impl->bodies.empty()) m_impl->Unregister(*m_impl->bodies.back());
   m_impl.reset();
@@ -400,6 +401,7 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   auto& link = *body.m_link;
+  if (link.body) DropJointsOf(*link.body);
   if (link.body && link.inWorld) {
     WakeNeighbours(*link.body);
     world.removeRigidBody(link.body.get());
@@ -522,6 +524,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   ApplyBodySettings(body);
   world.addRigidBody(link.body.get(), solid ? GroupOf(layer) : 0, solid ? MaskOf(layer) : 0);
   link.inWorld = true;
+  if (!joints.empty()) jointsPending = true;
   ApplyBodySettings(body);
 }
 
@@ -628,6 +631,7 @@ void PhysicsWorld::Impl::Flush() {
       if (body->m_link->dirty) RebuildBody(*body);
     }
   }
+  if (jointsPending) BuildJoints();
 }
 
 void PhysicsWorld::Impl::Sync() {

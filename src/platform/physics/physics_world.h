@@ -89,6 +89,7 @@ class PhysicsWorld final : public FrameStage {
  private:
   friend class BareWorld;  // copies a live world's state
   friend class Collider;
+  friend class Joint;
   friend class Rigidbody;
 
   Runtime& m_runtime;

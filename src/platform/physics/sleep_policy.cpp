@@ -256,7 +256,9 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
       const bool hasRested = state.rested >= settings.sleepTime;
       // Rested and stayed put for a whole sleep time (what a body on its own needs to sleep too).
       const bool stayed = hasRested && state.still >= settings.sleepTime;
-      if (freeze && stayed && !state.restlessNeighbour) {
+      // A body held by a joint sleeps with its island instead: frozen, it would hold its partner
+      // up in the air.
+      if (freeze && stayed && !state.restlessNeighbour && body->getNumConstraintRefs() == 0) {
         Freeze(*body);
         state.frozenLoad = state.load;
         state.asleep = true;

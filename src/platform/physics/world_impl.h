@@ -43,6 +43,8 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   std::vector<Collider*> dirtyColliders;
   std::vector<Rigidbody*> dirtyBodies;
+  std::vector<Joint*> joints;  // registration order
+  bool jointsPending = false;  // some joint may be buildable now
   uint64_t nextId = 1;
   std::vector<physics_detail::PairRecord> pairs;  // touching after the last step, by key
   std::vector<physics_detail::RestBody> restBodies;  // dynamic bodies, for settled-island sleeping
@@ -59,6 +61,14 @@ struct PhysicsWorld::Impl {
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
   void MarkDirty(Rigidbody& body);
+  void Register(Joint& joint);
+  void Unregister(Joint& joint);
+  // Builds the joints whose bodies are both in the world (one of them dynamic).
+  void BuildJoints();
+  void DropJoint(Joint& joint);
+  // Takes down the joints that hold `body` (it leaves the world or changes); they are built again
+  // once it is back.
+  void DropJointsOf(const btRigidBody& body);
   // Re-attaches the colliders below a node (a body appeared or went away there).
   void MarkSubtreeDirty(Node& node);
 

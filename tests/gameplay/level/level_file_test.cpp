@@ -22,8 +22,12 @@ const char* const kComplete = R"({
      "rotation": [0, 45, 0], "color": "#C0A080", "cutColor": "#FF8800CC", "bombBand": [-2, 2], "highlight": false,
      "mass": 3},
     {"id": "roof", "shape": "convex", "points": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1], [0, 1, 0]],
-     "position": [0, 6, 0]}
+     "position": [0, 6, 0], "tag": "Player"}
   ],
+  "characters": [{"position": [0, 7, 0], "facing": 90, "skin": "Skin_Ninja", "haircut": "Hair_Afro",
+                  "accessory": "Acc_Goggles"},
+                 {"position": [2, 0, 0]}],
+  "collectibles": [{"position": [1, 0.5, 0], "kind": "coin"}, {"position": [-1, 0.5, 0]}],
   "rods": [{"id": "stay", "from": {"piece": "roof", "offset": [0, 1, 0]}, "to": {"offset": [5, 0, 0]}, "radius": 0.05}],
   "cubeWalls": [{"id": "w", "position": [3, 0.25, 0], "cubeSize": 0.5, "rows": 2, "columns": 3, "zOffset": [0, 0.1]}],
   "cameras": {"start": {"position": [0, 8, -14], "lookAt": [0, 3, 0], "fov": 45},
@@ -65,6 +69,17 @@ TEST(LevelFile, ReadsEveryFieldOfACompleteFile) {
   ASSERT_TRUE(level.tutorialHint.has_value());
   ASSERT_EQ(level.solution.size(), 1u);
   EXPECT_FLOAT_EQ(level.solution[0].height, -1.5f);
+  EXPECT_EQ(level.pieces[2].tag, "Player");
+  EXPECT_TRUE(level.pieces[0].tag.empty());
+  ASSERT_EQ(level.characters.size(), 2u);
+  EXPECT_EQ(level.characters[0].position, glm::vec3(0, 7, 0));
+  EXPECT_FLOAT_EQ(level.characters[0].facing, 90.0f);
+  EXPECT_EQ(level.characters[0].skin, "Skin_Ninja");
+  EXPECT_EQ(level.characters[0].haircut, "Hair_Afro");
+  EXPECT_EQ(level.characters[0].accessory, "Acc_Goggles");
+  EXPECT_TRUE(level.characters[1].skin.empty());  // the level's worker look
+  ASSERT_EQ(level.collectibles.size(), 2u);
+  EXPECT_EQ(level.collectibles[1].position, glm::vec3(-1, 0.5f, 0));
 }
 
 // Each row: a file and a fragment every error line of it must contain in that order.
@@ -149,6 +164,45 @@ const BadFile kBadFiles[] = {
      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
         "solution": [{"piece": "a", "height": 0}, {"piece": "a", "height": 0.5}]})",
      "bad.json: solution: places 2 bombs but bombStock is 1"},
+    {"character without a position",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [{"facing": 10}]})",
+     "bad.json: characters[0]: position: missing (required)"},
+    {"character not an object",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [[0, 0, 0]]})",
+     "bad.json: characters[0]: expected an object, found an array of 3"},
+    {"character with an unknown skin",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [{"position": [0, 0, 0]}, {"position": [1, 0, 0], "skin": "Skin_Pirate"}]})",
+     "bad.json: characters[1]: skin: unknown id \"Skin_Pirate\" (known: "},
+    {"character facing as text",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [{"position": [0, 0, 0], "facing": "left"}]})",
+     "bad.json: characters[0]: facing: expected a number"},
+    {"character far away",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [{"position": [500, 0, 0]}]})",
+     "bad.json: characters[0]: position: too far from the origin"},
+    {"too many characters",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "characters": [{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},
+          {"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},
+          {"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},
+          {"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},{"position": [0,0,0]},
+          {"position": [0,0,0]},{"position": [0,0,0]}]})",
+     "bad.json: characters: holds 21 characters, more than the 20 a level may have"},
+    {"collectible of an unknown kind",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "collectibles": [{"position": [0, 1, 0], "kind": "gem"}]})",
+     "bad.json: collectibles[0]: kind: expected \"coin\", found \"gem\""},
+    {"collectible position of two numbers",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
+        "collectibles": [{"position": [0, 1]}]})",
+     "bad.json: collectibles[0]: position: expected an array of 3 numbers, found an array of 2"},
+    {"tag not a string",
+     R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1], "tag": 3}]})",
+     "bad.json: pieces[0] \"a\": tag: expected a string, found"},
     {"camera looking at itself",
      R"({"bombStock": 1, "targetHeight": 1, "pieces": [{"id": "a", "shape": "box", "size": [1, 1, 1]}],
         "cameras": {"won": {"position": [1, 2, 3], "lookAt": [1, 2, 3]}}})",
