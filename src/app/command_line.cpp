@@ -28,6 +28,8 @@ std::string CommandLineUsage() {
          "  --data-dir DIR       keep saves, preferences and logs in DIR\n"
          "  --demo render        show the rendering test scene\n"
          "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
+         "  --autoplay-lose-first  with --autoplay: lose each level's first attempt with one bomb,\n"
+         "                       take the lose popup's second chance, then win\n"
          "  --script FILE        play the UI test script FILE, then quit: exit 0 when every step\n"
          "                       passed, 1 when one failed, 2 when the script cannot be read\n"
          "  --help               show this text\n";
@@ -57,6 +59,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--autoplay-lose-first") {
+      options.autoplayLoseFirst = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--frames" || arg == "--autoplay") {
@@ -89,6 +93,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (options.autoplay && !options.headless) return fail("--autoplay needs --headless");
+  if (options.autoplayLoseFirst && !options.autoplay) return fail("--autoplay-lose-first needs --autoplay N");
   if (options.screenshot && options.headless) return fail("--screenshot needs a window (drop --headless)");
   if (options.script && (options.autoplay || options.demo)) return fail("--script plays the game: not with --autoplay or --demo");
   if (options.window && options.headless) return fail("--window needs a window (drop --headless)");

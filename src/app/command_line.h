@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> demo;    // "render"
   std::optional<int> autoplay;        // play this many levels headless
+  bool autoplayLoseFirst = false;     // ... losing each level's first attempt
   std::optional<std::string> script;  // play this UI test script (app/script/script.h), then quit
   std::optional<std::pair<int, int>> window;  // the window's size in window units ("1920x1080")
   bool help = false;

@@ -12,6 +12,10 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   EXPECT_EQ(result.options.frames, 600);
   EXPECT_EQ(result.options.autoplay, 3);
   EXPECT_EQ(result.options.dataDir, "/tmp/x");
+  EXPECT_FALSE(result.options.autoplayLoseFirst);
+  auto loseFirst = Tolvek::ParseCommandLine({"--headless", "--autoplay", "15", "--autoplay-lose-first"});
+  ASSERT_TRUE(loseFirst.error.empty()) << loseFirst.error;
+  EXPECT_TRUE(loseFirst.options.autoplayLoseFirst);
 
   auto script = Tolvek::ParseCommandLine({"--script", "menu.td", "--headless", "--data-dir", "/tmp/y"});
   ASSERT_TRUE(script.error.empty()) << script.error;
@@ -40,6 +44,7 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--demo", "sky"}, "--demo: unknown demo 'sky'"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--autoplay", "2"}, "--autoplay needs --headless"},
+      {{"--headless", "--autoplay-lose-first"}, "--autoplay-lose-first needs --autoplay N"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--script"}, "--script needs a value"},

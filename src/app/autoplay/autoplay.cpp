@@ -1,7 +1,12 @@
 #include "app/autoplay/autoplay.h"
 
 #include "app/application_manager.h"
+#include "app/autoplay/losing_bomb.h"
 #include "app/script/script_runner.h"
+#include "app/script/ui_probe.h"
+#include "ui/framework/a_ui_manager.h"
+#include "ui/framework/push_button.h"
+#include "ui/screens/lose_popup.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
 #include "gameplay/bombs/bomb_manager.h"
@@ -52,11 +57,53 @@ void PrintLevel(std::ostream& out, const AutoplayLevel& level) {
   out << level.name << ": bombs " << level.bombsPlaced << "/" << level.bombStock << ", "
       << (!level.error.empty() ? "error" : !level.decided ? "undecided" : level.won ? "won" : "lost") << ", "
       << std::fixed << std::setprecision(2) << level.seconds << " s" << std::defaultfloat;
+  if (level.won && level.error.empty()) {
+    if (level.rewardShown >= 0) {
+      out << ", +" << level.rewardShown << " shown, +" << level.credited << " paid";
+    } else {
+      out << ", no reward shown";
+    }
+  }
+  if (level.firstAttemptLost) out << " (first attempt lost, \"" << level.secondChance << "\")";
+  if (!level.loseNote.empty()) out << " (not lost first: " << level.loseNote << ")";
   if (!level.error.empty()) out << " (" << level.error << ")";
   out << "\n";
 }
 
+std::string MainCurrency() {
+  if (!ApplicationManager::isInitialized()) return {};
+  const auto& currency = ApplicationManager::config().meta.mainCurrency;
+  return currency ? currency->name : std::string();
+}
+
+uint64_t MainBalance() {
+  const std::string name = MainCurrency();
+  return name.empty() ? 0 : ApplicationManager::datas().GetCurrencyValue(name);
+}
+
+// The reward an end screen shows: a visible "+N" text; -1 when there is none.
+int64_t ShownReward() {
+  for (const std::string& text : VisibleTexts()) {
+    if (text.size() < 2 || text[0] != '+') continue;
+    int64_t value = 0;
+    bool digits = true;
+    for (size_t i = 1; i < text.size() && digits; ++i) {
+      if (text[i] == ',') continue;
+      digits = text[i] >= '0' && text[i] <= '9';
+      value = value * 10 + (text[i] - '0');
+    }
+    if (digits) return value;
+  }
+  return -1;
+}
+
 }  // namespace
+
+uint64_t AutoplayReport::rewardsShown() const {
+  uint64_t sum = 0;
+  for (const auto& level : levels) sum += level.rewardShown > 0 ? static_cast<uint64_t>(level.rewardShown) : 0;
+  return sum;
+}
 
 bool AutoplayReport::allWon() const {
   if (!booted || levels.empty()) return false;
@@ -80,6 +127,8 @@ const std::vector<std::string> kAutoplayBoomButtons = {"boomButton", "BOOM"};
 // The win panel's collect buttons, the lose popup's, the game HUD's own end card, then labels.
 const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "VIPCollectBtn", "nextBtn", "endBtn",
                                                            "noThanksBtn", "COLLECT", "NEXT", "CONTINUE", "RETRY"};
+const std::vector<std::string> kAutoplaySecondChanceButtons = {
+    "retryFakeRVBtn", "reviveFakeRVBtn", "retryVIPBtn", "reviveVIPBtn", "skipFakeRVBtn", "skipVIPBtn", "nextBtn", "noThanksBtn"};
 
 namespace {
 
@@ -100,6 +149,7 @@ class AutoplayProgram {
     std::vector<ScriptStep> steps;
     for (int step = 0; step < m_options.levelCount; ++step) {
       steps.push_back(Custom([this, step](const StepClock& clock) { return BeginLevel(step, clock); }));
+      if (m_options.loseFirst) steps.push_back(Custom([this, step](const StepClock& clock) { return LoseFirst(step, clock); }));
       steps.push_back(Taps(kAutoplayStartButtons));
       steps.push_back(PlaceBombs());
       steps.push_back(Custom([this](const StepClock&) { return CountBombs(); }));
@@ -110,6 +160,7 @@ class AutoplayProgram {
         GameplayRandom::Seed(m_options.seed + static_cast<uint64_t>(step) + 1);
         return StepOutcome::Done();
       }));
+      steps.push_back(Custom([this](const StepClock&) { return ReadReward(); }));
       ScriptStep next = Taps(kAutoplayContinueButtons);
       next.seconds = 20.0f;  // end screens show their buttons after their animations
       steps.push_back(next);
@@ -120,6 +171,8 @@ class AutoplayProgram {
 
   // The runner stopped on a step that failed: the level in play (or the next one) gets the error.
   void RecordFailure(const std::string& failure) {
+    if (m_unprinted && !m_report.levels.empty()) Print(m_report.levels.back());
+    m_unprinted = false;
     if (m_reported) return;
     if (!m_report.booted) {
       m_report.error = failure;
@@ -176,6 +229,7 @@ class AutoplayProgram {
       return StepOutcome::Failed(m_errors.first.empty() ? "the next level was not loaded" : m_errors.first);
     }
     m_report.booted = true;
+    SettleReward();
     Level* level = manager->level();
     m_previous = level;
     m_current = AutoplayLevel{};
@@ -225,8 +279,13 @@ class AutoplayProgram {
     GameManager* manager = GameManager::instance();
     played.seconds = m_ended ? m_endedAt : manager ? manager->levelTime() : 0.0f;
     m_current.reset();
-    Print(played);
+    if (!m_balanceTaken) {
+      m_balanceTaken = true;
+      m_report.startBalance = MainBalance();
+    }
+    if (!played.won) Print(played);
     m_report.levels.push_back(played);
+    if (played.won) m_unprinted = true;
     if (!played.decided) {
       // No end screen to go on from.
       m_reported = true;
@@ -237,9 +296,116 @@ class AutoplayProgram {
 
   StepOutcome AwaitNextLevel(const StepClock& clock) {
     GameManager* manager = GameManager::instance();
-    if (LevelReady(manager) && manager->level() != m_previous.get()) return StepOutcome::Done();
+    if (LevelReady(manager) && manager->level() != m_previous.get()) {
+      SettleReward();
+      m_report.endBalance = MainBalance();
+      return StepOutcome::Done();
+    }
     if (clock.elapsed < 10.0f) return StepOutcome::Running();
     return StepOutcome::Failed(m_errors.first.empty() ? "the next level was not loaded" : m_errors.first);
+  }
+
+  // Before the end screen is left: the reward it shows and the balance.
+  StepOutcome ReadReward() {
+    if (!m_report.levels.empty()) m_report.levels.back().rewardShown = ShownReward();
+    m_balanceBefore = MainBalance();
+    m_settling = true;
+    return StepOutcome::Done();
+  }
+
+  // Once the next level is built: what the tap that left the end screen paid.
+  void SettleReward() {
+    if (!m_settling || m_report.levels.empty()) return;
+    m_settling = false;
+    AutoplayLevel& level = m_report.levels.back();
+    level.credited = static_cast<int64_t>(MainBalance()) - static_cast<int64_t>(m_balanceBefore);
+    if (m_unprinted) Print(level);
+    m_unprinted = false;
+  }
+
+  // The first attempt, lost on purpose: start, one losing bomb, boom, the loss, the lose popup's
+  // second chance, and the level built again (or the next one, after a skip).
+  StepOutcome LoseFirst(int step, const StepClock& clock) {
+    if (!m_lose) {
+      Level* level = m_previous.get();
+      if (!level || !m_current) return StepOutcome::Failed("no level to lose");
+      const LosingBombChoice choice = ChooseLosingBomb(*level);
+      if (!choice.bomb) {
+        m_current->loseNote = choice.why;
+        return StepOutcome::Done();
+      }
+      ScriptStep place = PlaceBombs();
+      place.losing = true;
+      ScriptStep popup;
+      popup.kind = StepKind::WaitFor;
+      popup.names = {"LosePopup"};
+      popup.seconds = 10.0f;
+      ScriptStep chance = Taps(kAutoplaySecondChanceButtons);
+      chance.seconds = 20.0f;  // the no-thanks button shows after its delay
+      std::vector<ScriptStep> steps{
+          Taps(kAutoplayStartButtons),
+          place,
+          Custom([this](const StepClock& c) { return Boom(c); }),
+          Custom([this](const StepClock& c) { return AwaitLoss(c); }),
+          popup,
+          Custom([this, step](const StepClock&) {
+            GameplayRandom::Seed(m_options.seed + static_cast<uint64_t>(step));
+            m_chanceTaken = ChanceOnOffer();
+            return StepOutcome::Done();
+          }),
+          chance,
+          Custom([this](const StepClock& c) { return AwaitRebuilt(c); }),
+      };
+      m_lose = std::make_unique<ScriptRunner>(std::move(steps),
+                                              ScriptRunnerOptions{.out = nullptr, .printSteps = false, .quitWhenDone = false});
+    }
+    m_lose->RunStage(engine::FramePhase::EndOfFrame, engine::Runtime::Get(), clock.deltaTime);
+    if (!m_lose->finished()) return StepOutcome::Running();
+    const bool passed = m_lose->passed();
+    const std::string failure = m_lose->failure();
+    m_lose.reset();
+    if (!passed) return StepOutcome::Failed("losing the first attempt: " + failure);
+    m_current->firstAttemptLost = true;
+    m_current->secondChance = m_chanceTaken;
+    return StepOutcome::Done();
+  }
+
+  // The first of the second-chance buttons that the lose popup offers (shown and interactable),
+  // else its no-thanks button, which shows later.
+  static std::string ChanceOnOffer() {
+    AUIManager* manager = FindUIManager();
+    LosePopup* popup = manager ? manager->GetPopup<LosePopup>() : nullptr;
+    if (!popup) return "?";
+    for (const std::string& name : kAutoplaySecondChanceButtons) {
+      for (PushButton* button : popup->AllButtons()) {
+        if (button->node().name() == name && button->node().activeSelf() && button->isInteractable()) return name;
+      }
+    }
+    return "noThanksBtn";
+  }
+
+  StepOutcome AwaitLoss(const StepClock& clock) {
+    if (!m_ended) {
+      if (clock.elapsed < m_options.maxSecondsPerLevel) return StepOutcome::Running();
+      return StepOutcome::Failed("the attempt meant to be lost was not decided");
+    }
+    m_ended = false;
+    if (m_won) return StepOutcome::Failed("the losing bomb won the level");
+    return StepOutcome::Done();
+  }
+
+  StepOutcome AwaitRebuilt(const StepClock& clock) {
+    GameManager* manager = GameManager::instance();
+    if (!LevelReady(manager) || manager->level() == m_previous.get()) {
+      if (clock.elapsed < 10.0f) return StepOutcome::Running();
+      return StepOutcome::Failed("no level was built after the lose popup");
+    }
+    Level* level = manager->level();
+    m_previous = level;
+    m_current->name = level->node().name();
+    m_current->bombStock = level->bombManager() ? level->bombManager()->bombStock() : 0;
+    m_ended = false;
+    return StepOutcome::Done();
   }
 
   AutoplayReport& m_report;
@@ -254,6 +420,12 @@ class AutoplayProgram {
   engine::Ref<Level> m_previous;
   std::optional<AutoplayLevel> m_current;
   std::unique_ptr<ScriptRunner> m_boom;  // the boom step in progress
+  std::unique_ptr<ScriptRunner> m_lose;  // the lost first attempt in progress
+  std::string m_chanceTaken;
+  uint64_t m_balanceBefore = 0;
+  bool m_balanceTaken = false;
+  bool m_settling = false;
+  bool m_unprinted = false;
 };
 
 }  // namespace
@@ -278,6 +450,7 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
       runner.Stop("the game quit before the autoplay ended");
       runtime.RemoveStage(engine::FramePhase::EndOfFrame, &runner);
       if (!runner.passed()) program.RecordFailure(runner.failure());
+      report.endBalance = MainBalance();
     }
     if (!report.booted && report.error.empty()) report.error = "no level was loaded within 20 s of the boot";
     if (auto* manager = ApplicationManager::singleton()) manager->OnApplicationQuit();
@@ -299,12 +472,14 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
     if (!report.booted) *out << "autoplay: the game did not boot: " << report.error << "\n";
     *out << "autoplay: " << wins << "/" << report.levels.size() << " levels won, " << std::fixed
          << std::setprecision(1) << simulated << " s simulated in " << report.wallSeconds << " s, peak memory "
-         << report.peakMemoryKiB / 1024 << " MB" << std::defaultfloat << "\n";
+         << report.peakMemoryKiB / 1024 << " MB" << std::defaultfloat << "; rewards shown " << report.rewardsShown()
+         << ", wallet +" << (report.endBalance >= report.startBalance ? report.endBalance - report.startBalance : 0)
+         << "\n";
   }
   return report;
 }
 
-int RunAutoplay(int levelCount, std::ostream& out) {
+int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst) {
   auto loaded = LoadConfiguration();
   if (!loaded) {
     out << "autoplay: the configuration cannot be read: " << loaded.Error() << "\n";
@@ -312,8 +487,11 @@ int RunAutoplay(int levelCount, std::ostream& out) {
   }
   AutoplayOptions options;
   options.levelCount = levelCount;
+  options.loseFirst = loseFirst;
   const AutoplayReport report = Autoplay(loaded.Value(), options, &out);
-  return !report.booted ? 2 : report.allWon() ? 0 : 1;
+  if (!report.booted) return 2;
+  const bool paidAsShown = report.endBalance == report.startBalance + report.rewardsShown();
+  return report.allWon() && paidAsShown ? 0 : 1;
 }
 
 }  // namespace Tolvek

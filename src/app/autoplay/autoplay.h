@@ -3,12 +3,16 @@
 // player would, with the script runner's steps (app/script/script_runner.h): tap the start
 // button, touch in the level file's stored bombs, tap the boom button (or press space while bombs
 // are to spare: the button only shows once all are placed), wait for the height goal's
-// decision, then tap the button that goes on from the screen the level ended on (collect, next,
-// no thanks, retry) and wait for the next level. Prints one line per level and a summary:
+// decision, then read the reward the end screen shows, tap the button that goes on from it
+// (collect, next, no thanks, retry) and wait for the next level, checking what reached the
+// wallet. With `loseFirst` each level's first attempt is lost on purpose with one bomb whose cut
+// leaves the building over the line (app/autoplay/losing_bomb.h), the lose popup's free second
+// chance (or the choice it offers instead) is taken, and the level is then won. Prints one line
+// per level and a summary:
 //
-//   level_01: bombs 1/1, won, 5.82 s
+//   level_02: bombs 2/2, won, 5.82 s, +100 shown, +100 paid (first attempt lost, "retryFakeRVBtn")
 //   ...
-//   autoplay: 15/15 levels won, 118.4 s simulated in 9.6 s, peak memory 71 MB
+//   autoplay: 15/15 levels won, 118.4 s simulated in 9.6 s, peak memory 71 MB; rewards shown 1500, wallet +1500
 //
 // Like every run it keeps the player's data in the data folder of the device (saves included),
 // so a second run goes on from where the first one left the rotation. The gameplay's random
@@ -33,6 +37,14 @@ struct AutoplayLevel {
   bool won = false;
   float seconds = 0.0f;  // game seconds from the start of the level to its decision
   std::string error{};   // why the level could not be played
+  // The reward the end screen showed ("+N"; -1 when none was shown) and what reached the wallet
+  // from the tap that left it.
+  int64_t rewardShown = -1;
+  int64_t credited = 0;
+  // With loseFirst: the first attempt was lost and left through this button; or why it was not.
+  bool firstAttemptLost = false;
+  std::string secondChance{};
+  std::string loseNote{};
 };
 
 struct AutoplayReport {
@@ -41,14 +53,20 @@ struct AutoplayReport {
   std::string error{};  // why the game did not boot
   double wallSeconds = 0.0;
   long peakMemoryKiB = 0;  // VmHWM of this process after the run (0 when unknown)
+  // The main currency's balance when the first level was decided and when the run ended.
+  uint64_t startBalance = 0;
+  uint64_t endBalance = 0;
 
   bool allWon() const;
+  // The sum of the rewards shown (levels that showed none count 0).
+  uint64_t rewardsShown() const;
 };
 
 struct AutoplayOptions {
   int levelCount = 15;
   uint64_t seed = 1;                 // the level at rotation step i is built after Seed(seed + i)
   float maxSecondsPerLevel = 60.0f;  // game seconds before a level counts as undecided
+  bool loseFirst = false;            // lose each level's first attempt, take the second chance, win
 };
 
 // Plays in this process with the given configuration; the device (data folder) must be started.
@@ -59,12 +77,15 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
 extern const std::vector<std::string> kAutoplayStartButtons;
 extern const std::vector<std::string> kAutoplayBoomButtons;
 extern const std::vector<std::string> kAutoplayContinueButtons;
+// The lose popup's free (or subscriber's) second chance, the skip where only that is offered,
+// then the ways on without a chance.
+extern const std::vector<std::string> kAutoplaySecondChanceButtons;
 
 // The `--autoplay N` entry, on the device already started by the caller (its data folder is the
 // player's): loads the authored configuration (level files checked), plays N levels and prints
-// the lines above to `out`. Returns 0 when every level was won, 1 when one was not, 2 when the
-// game could not boot.
-int RunAutoplay(int levelCount, std::ostream& out);
+// the lines above to `out`. Returns 0 when every level was won and the wallet got exactly the
+// rewards shown, 1 otherwise, 2 when the game could not boot.
+int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst = false);
 
 // Peak resident memory of this process (VmHWM in /proc/self/status), in KiB; 0 when unknown.
 long PeakMemoryKiB();

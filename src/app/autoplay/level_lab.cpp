@@ -142,7 +142,7 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
     }
 
     manager->StartGame();
-    const PlacementReport placement = PlaceBombs(*played, bombs);
+    const PlacementReport placement = PlaceBombs(*played, options.chooseBombs ? options.chooseBombs(*played) : bombs);
     outcome.bombsPlaced = placement.placed;
     if (!placement.error.empty()) {
       finish(LabOutcome::Result::Error, placement.error);

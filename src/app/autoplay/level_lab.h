@@ -36,6 +36,9 @@ struct LabOptions {
   // Called every frame after the blasts, until the run ends, with the building's highest point
   // (optional).
   std::function<void(float seconds, float height)> onHeight{};
+  // Chooses the bombs on the level as it is built and started, in place of the `bombs` given to
+  // Play (optional; e.g. a placement that depends on where the pieces are).
+  std::function<std::vector<SolutionBomb>(Level&)> chooseBombs{};
   // Called once the bombs are placed, before the boom (optional; e.g. to look at the level).
   std::function<void(Level&)> onPlaced{};
   // Called when the run ends, before the scene goes (optional; e.g. to list where pieces lie).

@@ -195,10 +195,11 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
   }
   if (command == "place-bombs") {
     step.kind = StepKind::PlaceBombs;
-    if (args.size() > 1 || (args.size() == 1 && args[0] != "none")) {
-      return "place-bombs takes nothing or \"none\"";
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "none" && args[0] != "losing")) {
+      return "place-bombs takes nothing, \"none\" or \"losing\"";
     }
-    step.none = args.size() == 1;
+    step.none = args.size() == 1 && args[0] == "none";
+    step.losing = args.size() == 1 && args[0] == "losing";
     step.seconds = kTapTimeoutSeconds;
     return {};
   }

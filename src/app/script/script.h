@@ -8,7 +8,9 @@
 //   drag X1 Y1 X2 Y2 [SECONDS]    a finger moved in reference pixels (1080x1920, top-left origin)
 //   wait SECONDS                  game time
 //   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND
-//   place-bombs [none]            the level's stored winning placement, touched in; "none": nothing
+//   place-bombs [none|losing]     the level's stored winning placement, touched in; "none": nothing;
+//                                 "losing": one bomb whose cut leaves the building over the line
+//                                 (app/autoplay/losing_bomb.h; fails on a level that has none)
 //   expect-text TEXT              some visible text contains TEXT
 //   expect-currency NAME OP N     the wallet's balance compared with N, OP one of = > <
 //   screenshot FILE               a PNG of the window (headless runs note it and go on)
@@ -75,6 +77,7 @@ struct ScriptStep {
   glm::vec2 to{0.0f};
   float seconds = 0.0f;  // wait: duration; drag: duration; tap, tap-any, wait-for: time limit
   bool none = false;     // place-bombs none
+  bool losing = false;   // place-bombs losing
   char op = '=';         // expect-currency
   uint64_t amount = 0;
   std::function<StepOutcome(const StepClock&)> custom{};

@@ -1,10 +1,12 @@
 #include "app/script/script_runner.h"
 
 #include "app/application_manager.h"
+#include "app/autoplay/losing_bomb.h"
 #include "app/autoplay/solution_player.h"
 #include "app/script/bomb_aim.h"
 #include "app/script/ui_probe.h"
 #include "gameplay/bombs/bomb.h"
+#include "gameplay/common/gameplay_random.h"
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/bombs/player_controller.h"
 #include "gameplay/flow/game_manager.h"
@@ -286,7 +288,7 @@ class WaitForStep final : public ActiveStep {
 
 class PlaceBombsStep final : public ActiveStep {
  public:
-  explicit PlaceBombsStep(const ScriptStep& step) : m_limit(step.seconds) {}
+  explicit PlaceBombsStep(const ScriptStep& step) : m_limit(step.seconds), m_losing(step.losing) {}
 
   StepOutcome Advance(const StepClock& clock) override {
     switch (m_phase) {
@@ -326,6 +328,13 @@ class PlaceBombsStep final : public ActiveStep {
     Level* level = GameManager::instance()->level();
     m_level = level;
     m_name = level->node().name();
+    if (m_losing) {
+      const LosingBombChoice choice = ChooseLosingBomb(*level);
+      if (!choice.bomb) return StepOutcome::Failed(fmt::format("level \"{}\" has no losing bomb: {}", m_name, choice.why));
+      m_bombs = {*choice.bomb};
+      m_report.push_back("to lose: " + choice.why + ";");
+      return Aim(clock);
+    }
     auto description = GameplayServices::Levels().Description(m_name);
     if (!description) return StepOutcome::Failed(fmt::format("level \"{}\": {}", m_name, description.Error()));
     m_bombs = description.Value()->solution;
@@ -418,10 +427,12 @@ class PlaceBombsStep final : public ActiveStep {
     const float height = on->InverseTransformPoint(made->node().position()).y;
     m_report.push_back(fmt::format("{} at {:.3f} (stored {:.3f})", bomb.piece, height, bomb.height));
     if (++m_next < m_bombs.size()) return Aim(clock);
-    return StepOutcome::Done(fmt::format("{}: {}", m_name, Joined(m_report)));
+    if (m_losing) GameplayRandom::Seed(kLosingBoomSeed);
+    return StepOutcome::Done(fmt::format("{}: {}", m_name, Joined(m_report, m_losing ? " " : ", ")));
   }
 
   float m_limit;
+  bool m_losing;
   Phase m_phase = Phase::Ready;
   engine::Ref<Level> m_level;
   std::string m_name;

@@ -26,13 +26,14 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
       "wait-for LosePopup 12\n"
       "place-bombs\n"
       "place-bombs none\n"
+      "place-bombs losing\n"
       "expect-text LEVEL COMPLETE!\n"
       "expect-text \"#1 of 3\"\n"
       "expect-currency Coin > 10\r\n"
       "screenshot \"shots/menu 1.png\"\n",
       "menu.td");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.steps.size(), 14u);
+  ASSERT_EQ(parsed.steps.size(), 15u);
   const auto& s = parsed.steps;
 
   EXPECT_EQ(s[0].kind, StepKind::Tap);
@@ -63,20 +64,24 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
 
   EXPECT_EQ(s[8].kind, StepKind::PlaceBombs);
   EXPECT_FALSE(s[8].none);
+  EXPECT_FALSE(s[8].losing);
   EXPECT_TRUE(s[9].none);
+  EXPECT_FALSE(s[9].losing);
+  EXPECT_TRUE(s[10].losing);
+  EXPECT_FALSE(s[10].none);
 
-  EXPECT_EQ(s[10].kind, StepKind::ExpectText);
-  EXPECT_EQ(s[10].text, "LEVEL COMPLETE!") << "expect-text takes the rest of the line";
-  EXPECT_EQ(s[11].text, "#1 of 3") << "a # inside quotes is text";
+  EXPECT_EQ(s[11].kind, StepKind::ExpectText);
+  EXPECT_EQ(s[11].text, "LEVEL COMPLETE!") << "expect-text takes the rest of the line";
+  EXPECT_EQ(s[12].text, "#1 of 3") << "a # inside quotes is text";
 
-  EXPECT_EQ(s[12].kind, StepKind::ExpectCurrency);
-  EXPECT_EQ(s[12].names, std::vector<std::string>{"Coin"});
-  EXPECT_EQ(s[12].op, '>');
-  EXPECT_EQ(s[12].amount, 10u);
+  EXPECT_EQ(s[13].kind, StepKind::ExpectCurrency);
+  EXPECT_EQ(s[13].names, std::vector<std::string>{"Coin"});
+  EXPECT_EQ(s[13].op, '>');
+  EXPECT_EQ(s[13].amount, 10u);
 
-  EXPECT_EQ(s[13].kind, StepKind::Screenshot);
-  EXPECT_EQ(s[13].text, "shots/menu 1.png");
-  EXPECT_EQ(s[13].line, 16);
+  EXPECT_EQ(s[14].kind, StepKind::Screenshot);
+  EXPECT_EQ(s[14].text, "shots/menu 1.png");
+  EXPECT_EQ(s[14].line, 17);
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
@@ -109,7 +114,7 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
       {"wait-for", "wait-for needs a panel or popup class and optionally TIMEOUT"},
       {"wait-for Main-Panel", "wait-for: \"Main-Panel\" is not a class name such as MainPanel"},
       {"wait-for MainPanel later", "wait-for: TIMEOUT \"later\" is not a number"},
-      {"place-bombs all", "place-bombs takes nothing or \"none\""},
+      {"place-bombs all", "place-bombs takes nothing, \"none\" or \"losing\""},
       {"expect-text", "expect-text needs the text to look for"},
       {"expect-text   # only a comment", "expect-text needs the text to look for"},
       {"expect-currency Coin", "expect-currency needs NAME OP N (OP one of = > <)"},

@@ -65,4 +65,52 @@ TEST(Autoplay, ALevelThatIsNotDecidedMakesTheRunFail) {
   engine::StopDevice();
 }
 
+// Every level the stored placements can play (level_15's cannot be touched in from its in-game
+// view), from a fresh player, once straight and once losing each first attempt: every level is
+// won and the wallet gains exactly the rewards the end screens showed.
+TEST(Autoplay, TheLevelsWithAndWithoutALostFirstAttemptPayExactlyTheRewardsShown) {
+  struct Case {
+    const char* name;
+    bool loseFirst;
+  };
+  for (const Case& c : {Case{"straight", false}, Case{"losing first, with the free retry", true}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder data;
+    ASSERT_TRUE(engine::StartDevice({.dataDir = data.path().string(), .logToConsole = false}).IsOk());
+    auto loaded = LoadConfiguration();
+    ASSERT_TRUE(loaded.IsOk()) << loaded.Error();
+    LoadedConfiguration configuration = loaded.Value();
+    // Ads on without an ad agent: one free retry, then the video retry is greyed and no thanks is
+    // the way on.
+    configuration.config.application.enableAds = c.loseFirst;
+    configuration.config.application.enableFakeRV = true;
+    AutoplayOptions options;
+    options.levelCount = static_cast<int>(configuration.assets.gameLevels.size()) - 1;
+    options.loseFirst = c.loseFirst;
+    std::ostringstream out;
+    const AutoplayReport report = Autoplay(configuration, options, &out);
+    engine::StopDevice();
+    ASSERT_TRUE(report.booted) << report.error;
+    ASSERT_EQ(report.levels.size(), static_cast<size_t>(options.levelCount)) << out.str();
+    EXPECT_TRUE(report.allWon()) << out.str();
+    int lostFirst = 0;
+    std::vector<std::string> chances;
+    for (const auto& level : report.levels) {
+      SCOPED_TRACE(level.name);
+      EXPECT_GT(level.rewardShown, 0) << "every win shows its reward";
+      EXPECT_EQ(level.credited, level.rewardShown) << "and pays what it shows";
+      lostFirst += level.firstAttemptLost;
+      if (level.firstAttemptLost) chances.push_back(level.secondChance);
+      EXPECT_EQ(level.firstAttemptLost || !level.loseNote.empty(), c.loseFirst);
+    }
+    EXPECT_EQ(report.endBalance, report.startBalance + report.rewardsShown()) << out.str();
+    if (c.loseFirst) {
+      EXPECT_GE(lostFirst * 2, options.levelCount) << out.str();
+      ASSERT_FALSE(chances.empty());
+      EXPECT_EQ(chances.front(), "retryFakeRVBtn") << "the first loss is retried for free";
+      for (size_t i = 1; i < chances.size(); ++i) EXPECT_EQ(chances[i], "noThanksBtn") << "the free retry is used up";
+    }
+  }
+}
+
 }  // namespace
