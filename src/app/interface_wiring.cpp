@@ -5,6 +5,7 @@
 #include "app/scene_managers/ad_gating.h"
 #include "app/wallet/wallet.h"
 #include "gameplay/flow/gameplay_hooks.h"
+#include "meta/flying_currency.h"
 #include "ui/framework/fade_manager.h"
 #include "ui/framework/ui_services.h"
 
@@ -41,6 +42,12 @@ void ConnectInterface() {
   GameplayHooks& hooks = GameplayHooks::Get();
   hooks.uncoverScreen = [](float delay, bool blockInput) {
     if (FadeManager* fades = FadeManager::instance()) fades->FadeOut(delay, nullptr, blockInput);
+  };
+  // A crushed bonus character's coins fly from it to the HUD's counter, paying as they land.
+  hooks.flyCoins = [](uint64_t amount, const glm::vec3& worldPoint, GameplayHooks::CoinArrival onArrived) {
+    SpawnFlyingCurrencyFromWorldPoint(worldPoint, amount, [onArrived = std::move(onArrived)](const Currency& currency) {
+      if (onArrived) onArrived(currency.amount);
+    });
   };
 }
 

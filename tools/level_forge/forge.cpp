@@ -44,6 +44,7 @@ std::string Level::AddPiece(Json piece, const PieceOptions& options, float heigh
   piece["bombBand"] = Vec2(options.band.value_or(DefaultBand(height)));
   if (!options.selectable) piece["selectable"] = false;
   if (options.mass != 1.0f) piece["mass"] = levelfile::Round3(options.mass);
+  if (!options.tag.empty()) piece["tag"] = options.tag;
   m_pieces.push_back(std::move(piece));
   return id;
 }
@@ -258,6 +259,24 @@ std::vector<Level::View> Level::FittedViews() const {
   return {start, inGame, won, failed};
 }
 
+void Level::Character(glm::vec3 feet, float facing, const std::string& skin, const std::string& haircut,
+                      const std::string& accessory) {
+  Json character = {{"position", Vec(feet)}};
+  if (facing != 0.0f) character["facing"] = levelfile::Round3(facing);
+  if (!skin.empty()) character["skin"] = skin;
+  if (!haircut.empty()) character["haircut"] = haircut;
+  if (!accessory.empty()) character["accessory"] = accessory;
+  m_characters.push_back(std::move(character));
+}
+
+void Level::Tag(const std::string& id, const std::string& tag) {
+  for (auto& piece : m_pieces) {
+    if (piece["id"] == id) piece["tag"] = tag;
+  }
+}
+
+void Level::Coin(glm::vec3 center) { m_collectibles.push_back({{"position", Vec(center)}}); }
+
 Json Level::ToJson(const Json* solution) const {
   Json level;
   level["bombStock"] = m_stock;
@@ -288,6 +307,8 @@ Json Level::ToJson(const Json* solution) const {
   level["pieces"] = m_pieces;
   if (!m_rods.empty()) level["rods"] = m_rods;
   if (!m_walls.empty()) level["cubeWalls"] = m_walls;
+  if (!m_characters.empty()) level["characters"] = m_characters;
+  if (!m_collectibles.empty()) level["collectibles"] = m_collectibles;
   level["solution"] = solution ? *solution : Json::array();
   return level;
 }

@@ -33,6 +33,7 @@ struct PieceOptions {
   std::optional<glm::vec2> band{};      // empty: the piece's height less a bomb's margin
   bool selectable = true;
   float mass = 1.0f;
+  std::string tag{};  // "Player": the piece picks up the coins it falls on
 };
 
 class Level {
@@ -82,6 +83,15 @@ class Level {
   void CubeWall(const std::string& id, glm::vec3 firstCube, float cubeSize, int rows, int columns,
                 float yaw = 0.0f, glm::vec2 zOffset = {0.0f, 0.0f}, std::string color = {});
   void Hint(const std::string& id, glm::vec3 tip, const std::string& text, float size = 0.45f);
+  // A bonus character standing at `feet`, turned by `facing` degrees from the camera; empty look
+  // ids take the worker look of its place in the list.
+  void Character(glm::vec3 feet, float facing = 0.0f, const std::string& skin = {}, const std::string& haircut = {},
+                 const std::string& accessory = {});
+  // Sets a piece's tag ("Player": it picks up the coins it falls on).
+  void Tag(const std::string& id, const std::string& tag);
+  // A coin collectible at `center`.
+  void Coin(glm::vec3 center);
+  size_t characterCount() const { return m_characters.size(); }
   void TutorialHint(glm::vec3 tip, const std::string& text, float size = 0.5f);
 
   // --- cameras: fitted to the building's bounds unless set
@@ -117,6 +127,8 @@ class Level {
   std::vector<Json> m_rods;
   std::vector<Json> m_walls;
   std::vector<Json> m_hints;
+  std::vector<Json> m_characters;
+  std::vector<Json> m_collectibles;
   std::optional<Json> m_tutorialHint;
   std::optional<std::vector<std::optional<View>>> m_views;
   glm::vec3 m_min{1e9f};

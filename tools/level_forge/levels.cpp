@@ -23,6 +23,27 @@ Palette Lemon() {
   return {"#C9E4DE", {"#FDFFB6", "#FFD6A5", "#CAFFBF"}, "#FFADAD", "#EF476F", "#8E9AAF", "#FFC6FF", "#FFFFFF"};
 }
 
+// The top face of a box piece (world height).
+float TopOf(const Level& level, const std::string& id) {
+  const Json* piece = level.FindPiece(id);
+  if (!piece) return 0.0f;
+  return (*piece)["position"][1].get<float>() + (*piece)["size"][1].get<float>() * 0.5f;
+}
+
+// Coins on the ground along x (both ways) from `from`, where a tower falling that way lands.
+void CoinsAlongX(Level& level, glm::vec3 from, std::initializer_list<float> distances) {
+  for (float d : distances) {
+    level.Coin(from + glm::vec3(d, 0.45f, 0.0f));
+    level.Coin(from + glm::vec3(-d, 0.45f, 0.0f));
+  }
+}
+void CoinsAlongZ(Level& level, glm::vec3 from, std::initializer_list<float> distances) {
+  for (float d : distances) {
+    level.Coin(from + glm::vec3(0.0f, 0.45f, d));
+    level.Coin(from + glm::vec3(0.0f, 0.45f, -d));
+  }
+}
+
 // --- modules: structures with a known way down, placed on the ground at `base`
 
 // A slender tower; its bombs sit in the lower part, where a cut topples it cleanly. The blast
@@ -43,7 +64,9 @@ Level Level01() {
   level.SetTarget(3.0f);
   PieceOptions tower;
   tower.band = glm::vec2(-2.2f, 0.0f);
+  tower.tag = "Player";  // it falls sideways onto the coins
   level.Box("tower", {1.0f, 6.0f, 1.0f}, {0.0f, 3.0f, 0.0f}, tower);
+  CoinsAlongX(level, {0.0f, 0.0f, 0.0f}, {2.2f, 3.6f, 5.0f});
   level.TutorialHint({0.0f, 1.2f, -0.55f}, "Hold to aim,\nlet go to drop");
   level.Hint("goal", {0.0f, 4.4f, -0.55f}, "Then BOOM it\nunder the line");
   return level;
@@ -66,6 +89,9 @@ Level Level03() {
   level.SetStock(1);
   level.SetTarget(2.5f);
   level.Stack("block", {1.1f, 1.1f, 1.1f}, 6, {0.0f, 0.0f, 0.0f});
+  // Beside the stack, where its top comes down.
+  level.Character({1.6f, 0.0f, 0.2f}, -30.0f, "Skin_Overalls", "Hair_ShortCrop", "Acc_HardHat");
+  level.Character({-1.6f, 0.0f, 0.2f}, 30.0f);
   level.Hint("low", {0.0f, 1.4f, -0.6f}, "Cut low: all\nabove falls");
   return level;
 }
@@ -115,7 +141,10 @@ Level Level05() {
   Level level("level_05", Sky());
   level.SetStock(2);
   level.SetTarget(2.5f);
-  level.Frame("block", {2.4f, 2.0f}, 3, 1.7f, 0.4f, 0.3f, {0.0f, 0.0f, 0.0f});
+  const auto floors = level.Frame("block", {2.4f, 2.0f}, 3, 1.7f, 0.4f, 0.3f, {0.0f, 0.0f, 0.0f});
+  const float roof = TopOf(level, floors.back().back());
+  level.Character({-0.55f, roof, 0.1f}, 20.0f);
+  level.Character({0.6f, roof, -0.2f}, -25.0f);
   level.Hint("side", {-1.0f, 1.0f, -0.8f}, "Two legs on\none side");
   return level;
 }
@@ -165,6 +194,7 @@ Level Level06() {
   deck.selectable = false;
   deck.mass = 0.6f;
   level.Box("deck", {5.0f, 0.25f, 0.8f}, {0.0f, 6.8f + 0.125f, 0.0f}, deck);
+  level.Character({0.0f, TopOf(level, "deck"), 0.0f}, 0.0f, "Skin_Firefighter", "Hair_Spiky", "Acc_Goggles");
   level.Rod("cable_west", west, {0.0f, 1.0f, -0.38f}, "deck", {-1.2f, -0.12f, -0.3f}, 0.04f);
   level.Rod("cable_east", east, {0.0f, 1.0f, -0.38f}, "deck", {1.2f, -0.12f, -0.3f}, 0.04f);
   level.Hint("bridge", {0.0f, 7.3f, -0.5f}, "The deck falls\nwith its towers");
@@ -180,7 +210,9 @@ Level Level07() {
   PieceOptions statue;
   statue.band = glm::vec2(-1.75f, -0.6f);
   level.Box("statue", {0.5f, 4.2f, 0.5f}, {0.0f, 1.8f + 2.1f, 0.0f}, statue);
-  Tower(level, "obelisk", {3.6f, 0.0f, 0.6f}, 5.5f, 0.8f, 45.0f);
+  const std::string obelisk = Tower(level, "obelisk", {3.6f, 0.0f, 0.6f}, 5.5f, 0.8f, 45.0f);
+  level.Tag(obelisk, "Player");  // it falls onto the coins
+  CoinsAlongZ(level, {3.6f, 0.0f, 0.6f}, {2.0f, 3.4f});
   level.Hint("cubes", {-0.9f, 2.0f, -0.6f}, "Loose cubes\ndo not count");
   return level;
 }
@@ -206,6 +238,8 @@ Level Level08() {
   PieceOptions roof = lintel;
   roof.color = level.palette().pieces[1];
   level.Box("roof", {3.0f, 0.45f, 0.8f}, {0.0f, 5.075f, 0.0f}, roof);
+  level.Character({-0.5f, TopOf(level, "roof"), 0.0f}, 10.0f);
+  level.Character({0.7f, TopOf(level, "roof"), 0.05f}, -15.0f, "Skin_Classic", "Hair_Afro", "Acc_Sunglasses");
   level.Hint("temple", {-2.4f, 2.0f, -0.45f}, "Four columns,\nthree bombs");
   return level;
 }
@@ -238,7 +272,9 @@ Level Level10() {
   level.SetStock(4);
   level.SetTarget(3.0f);
   // Downtown: an office frame, a chimney and a block of flats.
-  level.Frame("office", {2.4f, 2.2f}, 5, 1.6f, 0.35f, 0.28f, {-1.2f, 0.0f, 0.0f});
+  const auto office = level.Frame("office", {2.4f, 2.2f}, 5, 1.6f, 0.35f, 0.28f, {-1.2f, 0.0f, 0.0f});
+  level.Character({-1.2f, TopOf(level, office.back().back()), 0.0f}, 15.0f, "Skin_Lumberjack", "Hair_Braids", "Acc_Headphones");
+  level.Character({1.2f, 0.0f, -2.4f}, -20.0f);
   Tower(level, "chimney", {3.0f, 0.0f, 1.2f}, 6.5f, 0.7f, 45.0f, level.palette().accent);
   level.Stack("flat_", {1.1f, 1.1f, 1.1f}, 5, {3.4f, 0.0f, -1.8f}, PieceOptions{.color = level.palette().pieces[2]});
   return level;
@@ -286,6 +322,8 @@ Level Level12() {
   bridge.selectable = false;
   bridge.mass = 0.5f;
   level.Box("sky_bridge", {3.4f, 0.2f, 0.9f}, {0.0f, 4.0f * 1.55f + 0.1f, 0.0f}, bridge);
+  level.Character({-2.6f, TopOf(level, west.back().back()), 0.0f}, 20.0f);
+  level.Character({2.6f, TopOf(level, east.back().back()), 0.0f}, -20.0f, "Skin_Ninja", "Hair_TopKnot");
   level.Rod("cable_front", west.back().back(), {1.0f, 0.13f, -0.9f}, east.back().back(), {-1.0f, 0.13f, -0.9f}, 0.035f);
   level.Rod("cable_back", west.back().back(), {1.0f, 0.13f, 0.9f}, east.back().back(), {-1.0f, 0.13f, 0.9f}, 0.035f);
   return level;

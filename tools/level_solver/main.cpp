@@ -115,6 +115,13 @@ void PrintResult(const std::string& name, const CandidateResult& result) {
   std::cout << name << ": " << FormatBombs(result.bombs) << " won " << result.wins << "/" << result.runs
             << " seeds, mean final height " << std::fixed << std::setprecision(2) << result.meanFinalHeight
             << " m, worst " << result.worstFinalHeight << " m, slowest win " << result.slowestSeconds << " s";
+  if (result.characters > 0 || result.mostCoins > 0) {
+    std::cout << ", coins " << result.fewestCoins;
+    if (result.mostCoins != result.fewestCoins) std::cout << "-" << result.mostCoins;
+    std::cout << " (" << result.fewestCrushed;
+    if (result.mostCrushed != result.fewestCrushed) std::cout << "-" << result.mostCrushed;
+    std::cout << " of " << result.characters << " characters crushed)";
+  }
   if (!result.error.empty()) std::cout << " (error: " << result.error << ")";
   std::cout << std::defaultfloat << "\n";
 }

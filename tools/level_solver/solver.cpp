@@ -66,6 +66,9 @@ struct WireResult {
   int32_t bombsPlaced;
   float finalHeight;
   float seconds;
+  int32_t coins;
+  int32_t crushed;
+  int32_t characters;
   char error[160];
 };
 
@@ -83,7 +86,12 @@ LabOutcome PlayOne(LevelLab& lab, const LevelDescription& level, const std::vect
 }
 
 void Accumulate(CandidateResult& target, LabOutcome::Result result, float finalHeight, float seconds,
-                const char* error) {
+                const char* error, int32_t coins, int crushed, int characters) {
+  target.fewestCoins = target.runs == 0 ? coins : std::min(target.fewestCoins, coins);
+  target.mostCoins = target.runs == 0 ? coins : std::max(target.mostCoins, coins);
+  target.fewestCrushed = target.runs == 0 ? crushed : std::min(target.fewestCrushed, crushed);
+  target.mostCrushed = target.runs == 0 ? crushed : std::max(target.mostCrushed, crushed);
+  target.characters = characters;
   target.runs += 1;
   if (result == LabOutcome::Result::Won) {
     target.wins += 1;
@@ -192,7 +200,8 @@ std::vector<CandidateResult> EvaluateCandidates(LevelLab& lab, const LevelDescri
     for (size_t job = 0; job < jobs; ++job) {
       const size_t c = job / seeds.size();
       const LabOutcome outcome = PlayOne(lab, level, candidates[c], seeds[job % seeds.size()], maxSeconds);
-      Accumulate(results[c], outcome.result, outcome.finalHeight, outcome.seconds, outcome.error.c_str());
+      Accumulate(results[c], outcome.result, outcome.finalHeight, outcome.seconds, outcome.error.c_str(), outcome.coins,
+                 outcome.charactersCrushed, outcome.characters);
     }
     return results;
   }
@@ -219,6 +228,9 @@ std::vector<CandidateResult> EvaluateCandidates(LevelLab& lab, const LevelDescri
         wire.bombsPlaced = outcome.bombsPlaced;
         wire.finalHeight = outcome.finalHeight;
         wire.seconds = outcome.seconds;
+        wire.coins = outcome.coins;
+        wire.crushed = outcome.charactersCrushed;
+        wire.characters = outcome.characters;
         std::strncpy(wire.error, outcome.error.c_str(), sizeof(wire.error) - 1);
         const char* data = reinterpret_cast<const char*>(&wire);
         size_t left = sizeof(wire);
@@ -270,14 +282,14 @@ std::vector<CandidateResult> EvaluateCandidates(LevelLab& lab, const LevelDescri
         seen[wire.job] = true;
         wire.error[sizeof(wire.error) - 1] = '\0';
         Accumulate(results[wire.job / seeds.size()], static_cast<LabOutcome::Result>(wire.result), wire.finalHeight,
-                   wire.seconds, wire.error);
+                   wire.seconds, wire.error, wire.coins, wire.crushed, wire.characters);
       }
     }
   }
   for (const auto& worker : pool) waitpid(worker.pid, nullptr, 0);
   // A worker that died (a crash in a play) leaves its plays unreported: they count as errors.
   for (size_t job = 0; job < jobs; ++job) {
-    if (!seen[job]) Accumulate(results[job / seeds.size()], LabOutcome::Result::Error, 0.0f, 0.0f, "the play crashed");
+    if (!seen[job]) Accumulate(results[job / seeds.size()], LabOutcome::Result::Error, 0.0f, 0.0f, "the play crashed", 0, 0, 0);
   }
   return results;
 }

@@ -50,6 +50,9 @@ struct CandidateResult {
   float meanFinalHeight = 0.0f;
   float worstFinalHeight = 0.0f;
   float slowestSeconds = 0.0f;  // of the winning runs
+  // Soft currency the placement earns (crushed characters, coins picked up), over the runs.
+  int32_t fewestCoins = 0, mostCoins = 0;
+  int fewestCrushed = 0, mostCrushed = 0, characters = 0;
   std::string error{};
 
   bool robust() const { return runs > 0 && wins == runs; }

@@ -7,6 +7,7 @@
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/building/building_element.h"
 #include "gameplay/camera/camera_manager.h"
+#include "gameplay/characters/bonus_character.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/common/gameplay_templates.h"
 #include "gameplay/flow/gameplay_hooks.h"
@@ -120,6 +121,11 @@ LabOutcome LevelLab::Play(const LevelDescription& level, const std::vector<Solut
         played->CheckBuildingList();
         if (options.onEnd) options.onEnd(*played);
         outcome.elementsAtEnd = static_cast<int>(played->m_buildingElements.size());
+        outcome.coins = played->softCurrencyCollected;
+        for (const BonusCharacter* character : played->node().GetComponentsInChildren<BonusCharacter>(true)) {
+          ++outcome.characters;
+          outcome.charactersCrushed += character->crushed() ? 1 : 0;
+        }
       }
       ended.Reset();
       exploded.Reset();

@@ -64,6 +64,9 @@ struct LabOutcome {
   float targetHeight = 0.0f;
   int frames = 0;
   int elementsAtEnd = 0;      // building elements left (cut pieces included)
+  int32_t coins = 0;          // soft currency the attempt collected (crushed characters, pickups)
+  int charactersCrushed = 0;  // of `characters` bonus characters
+  int characters = 0;
   std::string error{};        // what went wrong for Error (bad level, bomb not placed, ...)
 
   bool won() const { return result == Result::Won; }

@@ -6,7 +6,6 @@
 #include "config/template_registry.h"
 #include "gameplay/characters/animation_event_callback.h"
 #include "gameplay/common/gameplay_layers.h"
-#include "gameplay/common/gameplay_random.h"
 #include "gameplay/flow/gameplay_hooks.h"
 #include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level.h"
@@ -18,6 +17,8 @@
 #include "platform/scene/scene.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <cstring>
 
 namespace Tolvek {
 
@@ -80,8 +81,24 @@ void BonusCharacter::Awake() {
   }
 }
 
+float BonusCharacter::IdleValueFor(const glm::vec3& position) {
+  // splitmix64 over the position's bits: the same place idles the same way in every play.
+  uint64_t z = 0x6A09E667F3BCC909ull;
+  for (float component : {position.x, position.y, position.z}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &component, sizeof(bits));
+    z += 0x9E3779B97F4A7C15ull ^ bits;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+  }
+  return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+}
+
 void BonusCharacter::Start() {
-  if (engine::Animator* animator = m_anim.get()) animator->SetFloat("Idle", GameplayRandom::Range(0.0f, 1.0f));
+  // Drawn from where it stands, not from the gameplay's random numbers: placing characters in a
+  // level must not change the numbers its collapse is made of, and a replay idles alike.
+  if (engine::Animator* animator = m_anim.get()) animator->SetFloat("Idle", IdleValueFor(node().position()));
 }
 
 void BonusCharacter::FixedUpdate() {

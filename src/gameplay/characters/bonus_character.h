@@ -46,6 +46,8 @@ class BonusCharacter : public engine::ComponentBase<BonusCharacter>, public engi
   bool crushed() const { return m_alreadyUsed; }
 
   void RemapReferences(const engine::CloneMap& map) override;
+  // The "Idle" value in [0, 1) of a character standing at `position`.
+  static float IdleValueFor(const glm::vec3& position);
 
  protected:
   void Awake() override;

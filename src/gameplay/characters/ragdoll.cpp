@@ -21,23 +21,24 @@ struct PartBody {
 };
 
 // In BodyParts::All() order: pelvis, left hip, knee, foot, right hip, knee, foot, left arm, elbow,
-// right arm, elbow, middle spine, head. Masses add up to about 43.
+// right arm, elbow, middle spine, head. Masses add up to about 20, so that a hitter's blow (50 times
+// its velocity) throws the ragdoll at about two and a half times the hitter's speed.
 const std::array<PartBody, BodyParts::kCount>& PartBodies() {
   using S = PartBody::Shape;
   static const std::array<PartBody, BodyParts::kCount> bodies = {{
-      {8.0f, S::Capsule, 0.12f, 0.34f, 0, {}, {0.0f, -0.01f, 0.0f}},
-      {4.0f, S::Capsule, 0.07f, 0.36f, 1, {}, {0.0f, -0.155f, 0.0f}},
-      {3.0f, S::Capsule, 0.055f, 0.32f, 1, {}, {0.0f, -0.15f, 0.0f}},
-      {1.0f, S::Box, 0.0f, 0.0f, 1, {0.12f, 0.09f, 0.22f}, {0.0f, -0.025f, -0.035f}},
-      {4.0f, S::Capsule, 0.07f, 0.36f, 1, {}, {0.0f, -0.155f, 0.0f}},
-      {3.0f, S::Capsule, 0.055f, 0.32f, 1, {}, {0.0f, -0.15f, 0.0f}},
-      {1.0f, S::Box, 0.0f, 0.0f, 1, {0.12f, 0.09f, 0.22f}, {0.0f, -0.025f, -0.035f}},
-      {2.0f, S::Capsule, 0.055f, 0.3f, 1, {}, {0.0f, -0.125f, 0.0f}},
-      {1.5f, S::Capsule, 0.05f, 0.34f, 1, {}, {0.0f, -0.15f, 0.0f}},
-      {2.0f, S::Capsule, 0.055f, 0.3f, 1, {}, {0.0f, -0.125f, 0.0f}},
-      {1.5f, S::Capsule, 0.05f, 0.34f, 1, {}, {0.0f, -0.15f, 0.0f}},
-      {8.0f, S::Capsule, 0.16f, 0.46f, 1, {}, {0.0f, 0.23f, 0.0f}},
-      {4.0f, S::Sphere, 0.17f, 0.0f, 1, {}, {0.0f, 0.15f, 0.0f}},
+      {3.8f, S::Capsule, 0.12f, 0.34f, 0, {}, {0.0f, -0.01f, 0.0f}},
+      {1.9f, S::Capsule, 0.07f, 0.36f, 1, {}, {0.0f, -0.155f, 0.0f}},
+      {1.4f, S::Capsule, 0.055f, 0.32f, 1, {}, {0.0f, -0.15f, 0.0f}},
+      {0.5f, S::Box, 0.0f, 0.0f, 1, {0.12f, 0.09f, 0.22f}, {0.0f, -0.025f, -0.035f}},
+      {1.9f, S::Capsule, 0.07f, 0.36f, 1, {}, {0.0f, -0.155f, 0.0f}},
+      {1.4f, S::Capsule, 0.055f, 0.32f, 1, {}, {0.0f, -0.15f, 0.0f}},
+      {0.5f, S::Box, 0.0f, 0.0f, 1, {0.12f, 0.09f, 0.22f}, {0.0f, -0.025f, -0.035f}},
+      {0.9f, S::Capsule, 0.055f, 0.3f, 1, {}, {0.0f, -0.125f, 0.0f}},
+      {0.7f, S::Capsule, 0.05f, 0.34f, 1, {}, {0.0f, -0.15f, 0.0f}},
+      {0.9f, S::Capsule, 0.055f, 0.3f, 1, {}, {0.0f, -0.125f, 0.0f}},
+      {0.7f, S::Capsule, 0.05f, 0.34f, 1, {}, {0.0f, -0.15f, 0.0f}},
+      {3.8f, S::Capsule, 0.16f, 0.46f, 1, {}, {0.0f, 0.23f, 0.0f}},
+      {1.9f, S::Sphere, 0.17f, 0.0f, 1, {}, {0.0f, 0.15f, 0.0f}},
   }};
   return bodies;
 }

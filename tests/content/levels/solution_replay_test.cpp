@@ -4,7 +4,10 @@
 #include "content_paths.h"
 
 #include "app/autoplay/level_lab.h"
+#include "gameplay/common/gameplay_layers.h"
+#include "gameplay/level/level.h"
 #include "gameplay/level/level_file.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/log/log.h"
 
 namespace contenttest {
@@ -66,6 +69,54 @@ TEST_F(LevelReplay, TheSameSeedPlaysTheSameCollapse) {
   EXPECT_EQ(first.result, second.result);
   EXPECT_EQ(first.frames, second.frames);
   EXPECT_EQ(first.finalHeight, second.finalHeight);
+}
+
+// The levels' bonus characters stand where the stored collapse reaches them: in every such level
+// at least one is crushed, and each crushed one pays its coins into the attempt (ten flights of
+// twice the bonus).
+TEST_F(LevelReplay, TheStoredCollapseCrushesTheLevelsCharactersAndTheyPay) {
+  LevelLab lab = Lab();
+  const int32_t perCharacter = 10 * 2 * static_cast<int32_t>(ShippedConfiguration().config.game.bonusCurrency);
+  int levelsWithCharacters = 0;
+  for (const auto& path : LevelFiles()) {
+    auto level = LoadLevelFile(path);
+    ASSERT_TRUE(level.IsOk()) << level.Error();
+    if (level.Value().characters.empty()) continue;
+    ++levelsWithCharacters;
+    SCOPED_TRACE(path.filename().string());
+    const LabOutcome outcome = lab.Play(level.Value(), level.Value().solution, {.seed = ReplaySeeds().front()});
+    EXPECT_EQ(outcome.characters, static_cast<int>(level.Value().characters.size()));
+    EXPECT_GE(outcome.charactersCrushed, 1);
+    EXPECT_GE(outcome.coins, perCharacter * outcome.charactersCrushed);
+  }
+  EXPECT_GE(levelsWithCharacters * 3, static_cast<int>(LevelFiles().size()));  // a third of them or more
+}
+
+// Ragdolls fall the same way for the same seed: the crushed characters' parts end where they
+// ended before, to the bit.
+TEST_F(LevelReplay, CrushedCharactersFallTheSameWayEveryTime) {
+  LevelLab lab = Lab();
+  auto level = LoadLevelFile(LevelsFolder() / "level_08.json");
+  ASSERT_TRUE(level.IsOk()) << level.Error();
+  ASSERT_FALSE(level.Value().characters.empty());
+  auto play = [&] {
+    std::vector<glm::vec3> parts;
+    LabOptions options;
+    options.seed = 3;
+    options.onEnd = [&parts](Level& played) {
+      for (auto* body : played.node().GetComponentsInChildren<engine::Rigidbody>(true)) {
+        if (body->node().layer() == GameplayLayers::kCharacter) parts.push_back(body->node().position());
+      }
+    };
+    const LabOutcome outcome = lab.Play(level.Value(), level.Value().solution, options);
+    EXPECT_EQ(outcome.charactersCrushed, outcome.characters);
+    return std::make_pair(outcome.finalHeight, parts);
+  };
+  const auto first = play();
+  const auto second = play();
+  ASSERT_FALSE(first.second.empty());
+  EXPECT_EQ(first.first, second.first);
+  EXPECT_EQ(first.second, second.second);
 }
 
 TEST_F(LevelReplay, AColumnLeftStandingLosesAfterTheDefeatTimer) {
