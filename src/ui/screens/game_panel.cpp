@@ -283,8 +283,10 @@ void GamePanel::OnScoreChanged(bool _isPlayer, int _scoreInc) {
 }
 
 void GamePanel::OnLevelEnd(bool won) {
-  // The attempt is over: home (and back through it) no longer leaves it.
+  // The attempt is over: home (and back through it) no longer leaves it, and the idle hint goes.
   if (auto* home = m_homeBtn.get()) home->SetIsInteractable(false);
+  StopCoroutine(m_showTutorialCoroutine);
+  if (m_tutorialFade && m_tutorialFade->node().activeSelf() && m_tutorialFade->isVisible()) ShowTutorial(false, false);
   if (m_openEndScreen) {
     m_openEndScreen(won);
     return;

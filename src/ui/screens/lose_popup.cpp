@@ -17,7 +17,7 @@ namespace Tolvek {
 namespace {
 
 // The backdrop's opacity while shown.
-constexpr float kBackdropAlpha = 0.55f;
+constexpr float kBackdropAlpha = 0.72f;
 
 }  // namespace
 

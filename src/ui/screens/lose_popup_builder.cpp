@@ -31,13 +31,13 @@ void TowerOverLine(Node& parent) {
   AddImage(*ground, look::Hex(0xCDEAC0), 10.0f)->raycastTarget = false;
   const glm::vec4 colors[] = {look::Hex(0xFFB5A7), look::Hex(0xFFD166), look::Hex(0xA0C4FF), look::Hex(0xFFB5A7)};
   for (int i = 0; i < 4; ++i) {
-    Block(*picture, "Block" + std::to_string(i), {(i % 2 ? 6.0f : -4.0f), -85.0f + 52.0f * static_cast<float>(i)},
-          {110.0f, 48.0f}, colors[i]);
+    Block(*picture, "Block" + std::to_string(i), {(i % 2 ? 6.0f : -4.0f), -82.0f + 58.0f * static_cast<float>(i)},
+          {110.0f, 46.0f}, colors[i]);
   }
   // The goal line crosses the tower under its top blocks.
-  Node* line = CreateUiNode(*picture, "Line", glm::vec2(0.5f), glm::vec2(0.5f), {30.0f, 10.0f}, {400.0f, 10.0f});
+  Node* line = CreateUiNode(*picture, "Line", glm::vec2(0.5f), glm::vec2(0.5f), {30.0f, 5.0f}, {400.0f, 10.0f});
   AddImage(*line, look::Hex(look::kRed, 0.9f), 5.0f)->raycastTarget = false;
-  Node* tag = CreateUiNode(*picture, "Tag", glm::vec2(0.5f), glm::vec2(0.5f), {-170.0f, 10.0f}, {120.0f, 46.0f});
+  Node* tag = CreateUiNode(*picture, "Tag", glm::vec2(0.5f), glm::vec2(0.5f), {-170.0f, 5.0f}, {120.0f, 46.0f});
   AddImage(*tag, look::Hex(look::kRed), 23.0f)->raycastTarget = false;
   Node* tagText = CreateStretchedNode(*tag, "Label");
   look::Label(*tagText, "GOAL", 28.0f, look::Hex(look::kWhite), look::Hex(0x000000, 0.3f));
@@ -59,7 +59,7 @@ LosePopup* CreateLosePopup(Node& popups, const std::string& name) {
 
   AnimatorTitleBanner* banner = CreateTitleBanner(*node, "TOO HIGH!", "LEVEL 1", {0.0f, -260.0f});
 
-  Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 230.0f}, {840.0f, 560.0f});
+  Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 150.0f}, {840.0f, 560.0f});
   look::Plate(*card, look::Hex(look::kWhite), 70.0f);
   TowerOverLine(*card);
   Node* message = CreateUiNode(*card, "Message", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 120.0f}, {-80.0f, 170.0f});
@@ -92,7 +92,7 @@ LosePopup* CreateLosePopup(Node& popups, const std::string& name) {
   popup->m_skipVIPBtn = ChoiceButton(*row, "skipVIPBtn", "VIP SKIP", gold, std::nullopt);
   popup->m_nextBtn = ChoiceButton(*row, "nextBtn", "TRY AGAIN", green, std::nullopt);
   popup->m_noThanksBtn = look::Button(*row, "noThanksBtn", {0.5f, 1.0f}, {0.0f, -340.0f}, {440.0f, 120.0f}, "NO, THANKS",
-                                      look::Hex(0x7C86A8), std::nullopt, 50.0f);
+                                      look::Hex(0xDDE3F0), std::nullopt, 50.0f);
   // The video buttons are greyed while no video can be watched.
   for (PushButton* video : {popup->m_retryRVBtn.get(), popup->m_reviveRVBtn.get(), popup->m_skipRVBtn.get()}) {
     video->SetAdButton(true);

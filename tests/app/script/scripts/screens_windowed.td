@@ -1,5 +1,6 @@
 # The screens in a real window, with a screenshot of each: the menu, the HUD with the bombs
-# placed, the end of the level, and the menu again with the reward in the currency bar.
+# placed, the end of the level, the menu again with the reward in the currency bar, and the
+# lose popup of a level lost on purpose.
 wait-for MainPanel
 wait 3
 screenshot menu.png
@@ -16,3 +17,12 @@ wait-for MainPanel
 wait 2
 expect-currency Coin > 500
 screenshot menu_again.png
+tap startBtn
+wait-for GamePanel
+place-bombs losing   # the second level, lost on purpose
+key space
+wait-for LosePopup 20
+wait 5               # the no-thanks button shows after its delay
+screenshot lose_popup.png
+tap retryFakeRVBtn
+wait-for MainPanel
