@@ -1,0 +1,194 @@
+// What bonus characters cost in a collapse: the largest shipped level (level_15) played with its
+// stored solution, once as shipped and once with ten bonus characters added (six on the roofs of
+// the middle and front blocks, four on the ground in front), the same gameplay seed, one after the
+// other in every iteration (six iterations, six seeds).
+//
+//   BM_CharactersInLargestCollapse: from the first physics step after the blast, 10 s of game time
+//   (600 steps at 60 Hz) are timed, on this thread's CPU clock, in both plays.
+//   Counters (ms): frame_mean_ms / frame_max_ms, whole frames (animation, the characters' footing
+//   rays and ragdolls, physics, everything) with the characters; bare_frame_mean_ms without;
+//   step_mean_ms / step_max_ms and bare_step_mean_ms, the physics world's step alone;
+//   character_share = (frame mean with - without) / frame mean with (target < 0.15);
+//   max_over_mean = the longest frame with characters over the mean frame without them
+//   (target <= 2), and bare_max_over_mean the same of the plain collapse (its first impacts);
+//   extra_p99_ms, the 99th percentile of what the characters added to a frame (frame i of one play
+//   against frame i of the other: the same seed plays the same collapse); crushed = characters
+//   crushed in the last play.
+#include "app/autoplay/level_lab.h"
+#include "config/config_loader.h"
+#include "gameplay/characters/bonus_character.h"
+#include "gameplay/level/level.h"
+#include "gameplay/level/level_file.h"
+#include "platform/log/log.h"
+#include "platform/scene/node.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tolvek;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kSteps = 600;
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Mark final : engine::FrameStage {
+  explicit Mark(double* at, std::vector<double>* steps = nullptr, const bool* recording = nullptr)
+      : time(at), out(steps), on(recording) {}
+  double* time;
+  std::vector<double>* out;
+  const bool* on;
+  double* startedAt = nullptr;
+  void RunStage(engine::FramePhase, engine::Runtime&, float) override {
+    const double now = ThreadMilliseconds();
+    if (!out) {
+      *time = now;
+    } else if (*on) {
+      out->push_back(now - *time);
+    }
+  }
+};
+
+struct Timings {
+  std::vector<double> frames, steps;
+  int crushed = 0;
+};
+
+const LoadedConfiguration& Configuration() {
+  static const LoadedConfiguration loaded = [] {
+    engine::log::ConfigureLogging("", false);
+    ConfigLoadOptions options;
+    options.checkLevelFiles = false;
+    auto result = LoadConfiguration(options);
+    return result ? result.Value() : LoadedConfiguration{};
+  }();
+  return loaded;
+}
+
+float TopOf(const LevelDescription& level, const std::string& id) {
+  const PieceDescription* piece = level.FindPiece(id);
+  return piece ? piece->position.y + piece->size.y * 0.5f : 0.0f;
+}
+
+LevelDescription WithTenCharacters(LevelDescription level) {
+  level.characters.clear();
+  for (const char* roof : {"block1_f5_slab", "block2_f5_slab", "block3_f5_slab", "shop1_f5_slab", "shop2_f5_slab"}) {
+    const PieceDescription* slab = level.FindPiece(roof);
+    if (!slab) continue;
+    level.characters.push_back({{slab->position.x - 0.4f, TopOf(level, roof), slab->position.z}, 10.0f});
+  }
+  if (const PieceDescription* slab = level.FindPiece("block2_f5_slab")) {
+    level.characters.push_back({{slab->position.x + 0.5f, TopOf(level, "block2_f5_slab"), slab->position.z + 0.3f}, -20.0f});
+  }
+  for (float x : {-4.0f, -1.4f, 1.4f, 4.0f}) level.characters.push_back({{x, 0.0f, -6.5f}, 0.0f});
+  return level;
+}
+
+Timings Play(LevelLab& lab, const LevelDescription& level, uint64_t seed) {
+  Timings timings;
+  bool recording = false;
+  double stepStart = 0.0;
+  Mark before(&stepStart);
+  Mark after(&stepStart, &timings.steps, &recording);
+  double frameStart = 0.0;
+  LabOptions options;
+  options.seed = seed;
+  options.beforePhysicsStep = &before;
+  options.afterPhysicsStep = &after;
+  engine::PhysicsSettings physics;
+  physics.workerThreads = 1;
+  options.physics = physics;
+  options.minSecondsAfterPhysics = kSteps * kStep + 0.1f;
+  options.maxSeconds = 60.0f;
+  options.onPhysicsOn = [&](Level&) {
+    recording = true;
+    frameStart = ThreadMilliseconds();
+  };
+  options.onHeight = [&](float, float) {
+    if (!recording) return;
+    const double now = ThreadMilliseconds();
+    timings.frames.push_back(now - frameStart);
+    frameStart = now;
+    if (timings.frames.size() >= static_cast<size_t>(kSteps)) recording = false;
+  };
+  options.onEnd = [&](Level& played) {
+    for (const BonusCharacter* c : played.node().GetComponentsInChildren<BonusCharacter>(true)) timings.crushed += c->crushed() ? 1 : 0;
+  };
+  lab.Play(level, level.solution, options);
+  return timings;
+}
+
+double Mean(const std::vector<double>& v) {
+  double total = 0.0;
+  for (double x : v) total += x;
+  return v.empty() ? 0.0 : total / static_cast<double>(v.size());
+}
+double Max(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
+void BM_CharactersInLargestCollapse(benchmark::State& state) {
+  auto loaded = LoadLevelFile(std::filesystem::path(TD_CONTENT_DIR) / "levels" / "level_15.json");
+  if (!loaded) {
+    state.SkipWithError(loaded.Error().c_str());
+    return;
+  }
+  LevelDescription bare = loaded.Value();
+  bare.characters.clear();
+  const LevelDescription crowded = WithTenCharacters(bare);
+  if (crowded.characters.size() != 10) {
+    state.SkipWithError("level_15 no longer has the blocks the characters stand on");
+    return;
+  }
+  LevelLab lab(Configuration().config, Configuration().assets);
+  std::vector<double> framesWith, framesWithout, stepsWith, stepsWithout;
+  int crushed = 0;
+  uint64_t seed = 11;
+  for (auto _ : state) {
+    const Timings without = Play(lab, bare, seed);
+    const Timings with = Play(lab, crowded, seed);
+    ++seed;
+    if (with.frames.size() < static_cast<size_t>(kSteps) || without.frames.size() < static_cast<size_t>(kSteps)) {
+      state.SkipWithError("the collapse did not run for 10 s");
+      return;
+    }
+    framesWith.insert(framesWith.end(), with.frames.begin(), with.frames.end());
+    framesWithout.insert(framesWithout.end(), without.frames.begin(), without.frames.end());
+    stepsWith.insert(stepsWith.end(), with.steps.begin(), with.steps.end());
+    stepsWithout.insert(stepsWithout.end(), without.steps.begin(), without.steps.end());
+    crushed = with.crushed;
+  }
+  const double meanWith = Mean(framesWith), meanWithout = Mean(framesWithout);
+  state.counters["frame_mean_ms"] = meanWith;
+  state.counters["frame_max_ms"] = Max(framesWith);
+  state.counters["bare_frame_mean_ms"] = meanWithout;
+  state.counters["step_mean_ms"] = Mean(stepsWith);
+  state.counters["step_max_ms"] = Max(stepsWith);
+  state.counters["bare_step_mean_ms"] = Mean(stepsWithout);
+  state.counters["character_share"] = meanWith > 0.0 ? (meanWith - meanWithout) / meanWith : 0.0;
+  state.counters["max_over_mean"] = meanWithout > 0.0 ? Max(framesWith) / meanWithout : 0.0;
+  state.counters["crushed"] = crushed;
+  state.counters["bare_frame_max_ms"] = Max(framesWithout);
+  state.counters["bare_max_over_mean"] = meanWithout > 0.0 ? Max(framesWithout) / meanWithout : 0.0;
+  // The same seed plays the same collapse with and without them (standing characters touch
+  // nothing): frame i of one play against frame i of the other is what the characters added.
+  std::vector<double> extra;
+  for (size_t i = 0; i < framesWith.size() && i < framesWithout.size(); ++i) extra.push_back(framesWith[i] - framesWithout[i]);
+  std::sort(extra.begin(), extra.end());
+  state.counters["extra_p99_ms"] = extra.empty() ? 0.0 : extra[std::min(extra.size() - 1, extra.size() * 99 / 100)];
+}
+
+BENCHMARK(BM_CharactersInLargestCollapse)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
