@@ -88,10 +88,10 @@ Level Level03() {
   Level level("level_03", Lavender());
   level.SetStock(1);
   level.SetTarget(2.5f);
-  const auto blocks = level.Stack("block", {1.1f, 1.1f, 1.1f}, 6, {0.0f, 0.0f, 0.0f});
-  // One on top, who comes down with the stack, and one looking on from out of its reach.
-  level.Character({0.0f, TopOf(level, blocks.back()), 0.0f}, 0.0f, "Skin_Overalls", "Hair_ShortCrop", "Acc_HardHat");
-  level.Character({-1.9f, 0.0f, -1.7f}, 35.0f);
+  level.Stack("block", {1.1f, 1.1f, 1.1f}, 6, {0.0f, 0.0f, 0.0f});
+  // Beside the stack, where its top comes down (on one side or the other).
+  level.Character({1.45f, 0.0f, -0.45f}, -30.0f, "Skin_Overalls", "Hair_ShortCrop", "Acc_HardHat");
+  level.Character({-1.45f, 0.0f, -0.45f}, 30.0f);
   level.Hint("low", {0.0f, 1.4f, -0.6f}, "Cut low: all\nabove falls");
   return level;
 }
