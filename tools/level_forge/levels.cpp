@@ -92,6 +92,7 @@ Level Level03() {
   // Beside the stack, where its top comes down (on one side or the other).
   level.Character({1.45f, 0.0f, -0.45f}, -30.0f, "Skin_Overalls", "Hair_ShortCrop", "Acc_HardHat");
   level.Character({-1.45f, 0.0f, -0.45f}, 30.0f);
+  level.Character({-2.3f, 0.0f, -2.3f}, 40.0f, "Skin_Classic", "Hair_TopKnot");  // out of reach: it looks on
   level.Hint("low", {0.0f, 1.4f, -0.6f}, "Cut low: all\nabove falls");
   return level;
 }
