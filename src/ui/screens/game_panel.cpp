@@ -283,8 +283,12 @@ void GamePanel::OnScoreChanged(bool _isPlayer, int _scoreInc) {
 }
 
 void GamePanel::OnLevelEnd(bool won) {
-  // The attempt is over: home (and back through it) no longer leaves it, and the idle hint goes.
+  // The attempt is over: home (and back through it) no longer leaves it; the idle hint and the
+  // bombs' row go (the bombs may have been set off with the space bar, not the boom button).
   if (auto* home = m_homeBtn.get()) home->SetIsInteractable(false);
+  if (m_containerMoveArray.size() > kBoomContainer && m_containerMoveArray[kBoomContainer]) {
+    m_containerMoveArray[kBoomContainer]->SetVisible(false, false);
+  }
   StopCoroutine(m_showTutorialCoroutine);
   if (m_tutorialFade && m_tutorialFade->node().activeSelf() && m_tutorialFade->isVisible()) ShowTutorial(false, false);
   if (m_openEndScreen) {
