@@ -1,7 +1,8 @@
 // The collapse of shipped levels, headless through the game at full speed, against a bare Bullet
 // copy of the same world stepped as often in the same run.
 //
-//   BM_LevelCollapse/<level>/<settings>: the level is played with its stored solution (LevelLab:
+//   BM_LevelCollapse/<level>/<settings>: the level is played with its stored solution, without its
+//     bonus characters and coins (LevelLab:
 //     the main scene's gameplay, the game manager, the bombs, the height goal); from the first
 //     physics step after the building's physics is switched on, 10 s of game time (600 steps at
 //     60 Hz) are timed. Just before that first step the physics world is copied whole into an
@@ -118,6 +119,10 @@ void BM_LevelCollapse(benchmark::State& state) {
     state.SkipWithError(level.Error().c_str());
     return;
   }
+  // The building's collapse against bare Bullet: without the bonus characters and coins, whose
+  // ragdolls join the world after the copy is taken (bench_characters measures what they cost).
+  level.Value().characters.clear();
+  level.Value().collectibles.clear();
   LevelLab lab(Configuration().config, Configuration().assets);
   std::vector<double> steps, frames, bare;
   size_t bodies = 0, asleep = 0, bareAsleep = 0, differ = 0;

@@ -2,6 +2,9 @@
 // hash pins the result on this toolchain: when a change alters the simulation on purpose, the
 // failure prints the new value to store.
 #include "platform/physics/bare_world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/runtime.h"
 
@@ -38,6 +41,45 @@ uint64_t SimulateBareWall(int threads = 0) {
   engine::BareWorld world(settings, engine::BrickWall(SmallWall()));
   for (int i = 0; i < kSteps; ++i) world.Step(1.0f / 60.0f);
   return world.TransformHash();
+}
+
+// The wall again with chains of jointed boxes (as ragdolls are) dropped onto it as the ball hits:
+// joints, contacts and sleeping islands together.
+uint64_t SimulateWallWithChains(int threads) {
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Wall");
+  engine::PhysicsSettings settings;
+  settings.workerThreads = threads;
+  engine::PhysicsWorld world(runtime, settings);
+  std::vector<engine::Node*> nodes = engine::BuildBodies(scene, engine::BrickWall(SmallWall()));
+  for (int chain = 0; chain < 4; ++chain) {
+    engine::Rigidbody* previous = nullptr;
+    for (int link = 0; link < 4; ++link) {
+      engine::Node* node = scene.CreateNode("Link");
+      node->SetPosition({-1.5f + static_cast<float>(chain), 4.0f + 0.45f * static_cast<float>(link), 0.3f * static_cast<float>(chain % 2)});
+      node->AddComponent<engine::CapsuleCollider>(0.1f, 0.4f);
+      auto* body = node->AddComponent<engine::Rigidbody>();
+      if (previous) {
+        auto* joint = node->AddComponent<engine::ConeTwistJoint>();
+        joint->connectedBody = previous;
+        joint->anchor = {0.0f, -0.225f, 0.0f};
+        joint->axis = {0.0f, 1.0f, 0.0f};
+      }
+      previous = body;
+      nodes.push_back(node);
+    }
+  }
+  for (int i = 0; i < kSteps; ++i) runtime.RunFrame(1.0f / 60.0f);
+  return engine::HashTransforms(nodes);
+}
+
+TEST(Determinism, JointedChainsOnACollapseRepeatOnAnyThreadCount) {
+  const uint64_t first = SimulateWallWithChains(1);
+  EXPECT_EQ(SimulateWallWithChains(1), first);
+  for (int threads : {2, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(SimulateWallWithChains(threads), first);
+  }
 }
 
 TEST(Determinism, AWallCollapseRepeatsBitForBit) {
