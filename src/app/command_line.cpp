@@ -30,6 +30,7 @@ std::string CommandLineUsage() {
          "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
          "  --autoplay-lose-first  with --autoplay: lose each level's first attempt with one bomb,\n"
          "                       take the lose popup's second chance, then win\n"
+         "  --autoplay-spend     the autoplay also spends its coins: a random item in the shop when affordable\n"
          "  --script FILE        play the UI test script FILE, then quit: exit 0 when every step\n"
          "                       passed, 1 when one failed, 2 when the script cannot be read\n"
          "  --help               show this text\n";
@@ -61,6 +62,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.headless = true;
     } else if (arg == "--autoplay-lose-first") {
       options.autoplayLoseFirst = true;
+    } else if (arg == "--autoplay-spend") {
+      options.autoplaySpend = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--frames" || arg == "--autoplay") {
@@ -94,6 +97,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (options.autoplay && !options.headless) return fail("--autoplay needs --headless");
   if (options.autoplayLoseFirst && !options.autoplay) return fail("--autoplay-lose-first needs --autoplay N");
+  if (options.autoplaySpend && !options.autoplay) return fail("--autoplay-spend goes with --autoplay N");
   if (options.screenshot && options.headless) return fail("--screenshot needs a window (drop --headless)");
   if (options.script && (options.autoplay || options.demo)) return fail("--script plays the game: not with --autoplay or --demo");
   if (options.window && options.headless) return fail("--window needs a window (drop --headless)");

@@ -178,7 +178,7 @@ int RunGame(const CommandLine& options) {
     engine::log::Warning("{}", status.Error());
   }
   if (options.autoplay) {
-    const int code = RunAutoplay(*options.autoplay, std::cout, options.autoplayLoseFirst);
+    const int code = RunAutoplay(*options.autoplay, std::cout, options.autoplayLoseFirst, options.autoplaySpend);
     engine::StopDevice();
     return code;
   }

@@ -28,6 +28,15 @@ void ConnectInterface() {
     ASceneManager* manager = ApplicationManager::currentSceneManager();
     return manager && manager->ShowRewardedVideo(std::move(callback), placement);
   };
+  services.setBannerVisible = [](bool visible) {
+    if (ASceneManager* manager = ApplicationManager::currentSceneManager()) {
+      if (visible) {
+        manager->ShowBanner();
+      } else {
+        manager->HideBanner();
+      }
+    }
+  };
   services.addCurrency = [](const std::string& name, uint64_t value, FeedbackFlags flags) {
     Wallet::AddCurrency(name, value, flags);
   };
@@ -37,6 +46,7 @@ void ConnectInterface() {
   services.requestSave = [] { ApplicationManager::RequestSave(); };
   services.onCurrencyChange = &ApplicationManager::onCurrencyChange;
   services.onRewardedVideoAvailabilityChange = &ApplicationManager::onRewardedVideoAvailabilityChange;
+  services.onVipBought = &ApplicationManager::onVipBought;
   UIServices::Set(services);
 
   GameplayHooks& hooks = GameplayHooks::Get();

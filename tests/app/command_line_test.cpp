@@ -16,6 +16,11 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   auto loseFirst = Tolvek::ParseCommandLine({"--headless", "--autoplay", "15", "--autoplay-lose-first"});
   ASSERT_TRUE(loseFirst.error.empty()) << loseFirst.error;
   EXPECT_TRUE(loseFirst.options.autoplayLoseFirst);
+  EXPECT_FALSE(result.options.autoplaySpend);
+
+  auto spend = Tolvek::ParseCommandLine({"--headless", "--autoplay", "5", "--autoplay-spend"});
+  ASSERT_TRUE(spend.error.empty()) << spend.error;
+  EXPECT_TRUE(spend.options.autoplaySpend);
 
   auto script = Tolvek::ParseCommandLine({"--script", "menu.td", "--headless", "--data-dir", "/tmp/y"});
   ASSERT_TRUE(script.error.empty()) << script.error;
@@ -45,6 +50,7 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--autoplay", "2"}, "--autoplay needs --headless"},
       {{"--headless", "--autoplay-lose-first"}, "--autoplay-lose-first needs --autoplay N"},
+      {{"--headless", "--autoplay-spend"}, "--autoplay-spend goes with --autoplay N"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--script"}, "--script needs a value"},

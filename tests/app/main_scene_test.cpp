@@ -25,6 +25,7 @@
 #include "ui/screens/leave_game_popup.h"
 #include "ui/screens/lose_popup.h"
 #include "ui/screens/main_panel.h"
+#include "ui/screens/shop_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
 
 TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) {
   EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells no removal of ads";
-  EXPECT_FALSE(menu().m_shopBtn->node().activeSelf()) << "no shop screen yet";
+  EXPECT_TRUE(menu().m_shopBtn->node().activeSelf()) << "the shop is in the game";
   EXPECT_FALSE(menu().m_settingsBtn->node().activeSelf()) << "no settings screen yet";
   EXPECT_FALSE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "no upgrade cards yet";
 
@@ -279,6 +280,30 @@ TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) 
   hud().m_homeBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
   EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "hidden after the purchase";
+}
+
+TEST_F(MainSceneTest, TheShopOpensOverTheMenuWithItsBadgeAndBackLeavesTheMenuCurrent) {
+  // The first day's gift pays for a first random item: the badge says so.
+  PushButtonSkin* skin = menu().m_shopBtn->Skin();
+  ASSERT_TRUE(skin->HasNotification());
+  EXPECT_TRUE(skin->m_notificationParent->activeSelf());
+  menu().m_shopBtn->InvokeOnClick();
+  auto* manager = menu().UIManager();
+  auto* shop = manager->GetPanel<ShopPanel>();
+  ASSERT_TRUE(driver->RunUntil([&] { return manager->currentPanel() == shop && shop->CanClick(); }, 600));
+  EXPECT_TRUE(menu().node().activeSelf()) << "opened over the menu";
+  EXPECT_FALSE(shop->skinBtns().empty());
+  EXPECT_NE(shop->rotatingTransform(), nullptr);
+
+  // Everything the badge promised is bought: no badge once the coins are short.
+  ApplicationManager::datas().currencyDictionary()["Coin"] = 0;
+  ApplicationManager::onCurrencyChange.Raise("Coin", 0);
+  EXPECT_FALSE(skin->m_notificationParent->activeSelf());
+
+  PressBack();
+  ASSERT_TRUE(driver->RunUntil([&] { return manager->currentPanel() == &menu() && !shop->node().activeSelf(); }, 600));
+  EXPECT_TRUE(shop->skinBtns().empty());
+  EXPECT_TRUE(MenuIsCurrentAndClickable());
 }
 
 // A catalogue whose level file is missing: the game must still leave the player on the menu.

@@ -343,8 +343,9 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_TRUE(c.ads.useInterstitial);
   EXPECT_TRUE(c.ads.useBanner);
   EXPECT_FALSE(c.ads.reviewMode);
-  // Off until their screens are in the game: the menu hides their buttons and the upgrade block.
-  EXPECT_FALSE(c.application.enableShop);
+  // The shop is in the game; the others are off until their screens are: the menu hides their
+  // buttons and the upgrade block.
+  EXPECT_TRUE(c.application.enableShop);
   EXPECT_FALSE(c.application.enableSettings);
   EXPECT_FALSE(c.application.enableUpgraders);
   EXPECT_EQ(c.meta.upgraderConfigArray.size(), 3u);

@@ -9,6 +9,10 @@
 #include "ui/screens/lose_popup.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
+#include "app/script/ui_probe.h"
+#include "config/enum_names.h"
+#include "config/game_config.h"
+#include "data/game_datas.h"
 #include "gameplay/bombs/bomb_manager.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/flow/game_manager.h"
@@ -20,6 +24,9 @@
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/scene/runtime.h"
+#include "ui/framework/a_ui_manager.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/shop_panel.h"
 
 #include <chrono>
 #include <cmath>
@@ -150,6 +157,7 @@ class AutoplayProgram {
     for (int step = 0; step < m_options.levelCount; ++step) {
       steps.push_back(Custom([this, step](const StepClock& clock) { return BeginLevel(step, clock); }));
       if (m_options.loseFirst) steps.push_back(Custom([this, step](const StepClock& clock) { return LoseFirst(step, clock); }));
+      if (m_options.spend) AddShopVisit(steps);
       steps.push_back(Taps(kAutoplayStartButtons));
       steps.push_back(PlaceBombs());
       steps.push_back(Custom([this](const StepClock&) { return CountBombs(); }));
@@ -213,6 +221,80 @@ class AutoplayProgram {
     step.source = "place-bombs";
     step.seconds = kTapTimeoutSeconds;
     return step;
+  }
+
+  // The shop, when a random item is affordable: its button on the menu, the category whose random
+  // unlock can be paid, the unlock (the item is equipped when its animation ends), home.
+  void AddShopVisit(std::vector<ScriptStep>& steps) {
+    auto shopping = [this] { return m_shopping; };
+    steps.push_back(Custom([this](const StepClock&) {
+      m_shopping = UIServices::IsSet() && UIServices::Config().application.enableShop &&
+                   UIServices::Datas().HasShopPurchaseAvailable();
+      return StepOutcome::Done();
+    }));
+    ScriptStep open = Taps({"shopBtn"});
+    open.when = shopping;
+    steps.push_back(open);
+    steps.push_back(Custom([this](const StepClock& clock) { return PickAffordableCategory(clock); }));
+    steps.back().when = shopping;
+    ScriptStep buy = Taps(ShopRandomButtons());
+    buy.when = shopping;
+    steps.push_back(buy);
+    steps.push_back(Custom([this](const StepClock& clock) { return AwaitEquipped(clock); }));
+    steps.back().when = shopping;
+    ScriptStep home = Taps({"homeBtn"});
+    home.when = shopping;
+    steps.push_back(home);
+    steps.push_back(Custom([](const StepClock& clock) {
+      if (CurrentScreens().panel == "MainPanel" && !FindShop()) return StepOutcome::Done();
+      if (clock.elapsed < 5.0f) return StepOutcome::Running();
+      return StepOutcome::Failed("the shop did not give way to the menu within 5 s of its home button");
+    }));
+    steps.back().when = shopping;
+  }
+
+  static std::vector<std::string> ShopRandomButtons() {
+    std::vector<std::string> names;
+    for (const char* type : {"CHARACTER_SKIN", "HAIRCUT", "ACCESSORIES"}) names.push_back(std::string("Shop_UnlockRndBtn_") + type);
+    return names;
+  }
+  // The shop on screen (shown and taking clicks), or nullptr.
+  static ShopPanel* FindShop() {
+    AUIManager* manager = FindUIManager();
+    auto* shop = manager ? dynamic_cast<ShopPanel*>(manager->currentPanel()) : nullptr;
+    return shop && shop->node().activeInHierarchy() ? shop : nullptr;
+  }
+  StepOutcome PickAffordableCategory(const StepClock& clock) {
+    ShopPanel* shop = FindShop();
+    if (!shop || !shop->CanClick()) {
+      if (clock.elapsed < 5.0f) return StepOutcome::Running();
+      return StepOutcome::Failed("the shop did not open within 5 s of its button");
+    }
+    const auto& infos = UIServices::Assets().unlockableContentInfoArray;
+    for (size_t tab = 0; tab < infos.size(); ++tab) {
+      if (!shop->m_randomUnlockBtn) break;
+      if (static_cast<int>(tab) != shop->currentTabIndex()) shop->tabBtns()[tab]->m_button->InvokeOnClick();
+      PushButton* random = shop->m_randomUnlockBtn.get();
+      if (random->node().activeSelf() && random->m_isInteractable) {
+        m_equippedBefore = UIServices::Datas().GetCurrentUnlockableContent(infos[tab].unlockableContentType);
+        m_balanceBeforeBuy = MainBalance();
+        m_shopType = infos[tab].unlockableContentType;
+        return StepOutcome::Done(std::string("shop: ") + std::string(EnumName(m_shopType)));
+      }
+    }
+    return StepOutcome::Failed("the menu's badge said an item was affordable, but no category's random unlock can be paid");
+  }
+  StepOutcome AwaitEquipped(const StepClock& clock) {
+    const UnlockableContentRef worn = UIServices::Datas().GetCurrentUnlockableContent(m_shopType);
+    ShopPanel* shop = FindShop();
+    if (worn && worn != m_equippedBefore && shop && shop->CanClick()) {
+      // Spending after the start balance was taken is part of the wallet's account.
+      const uint64_t now = MainBalance();
+      if (m_balanceTaken && m_balanceBeforeBuy > now) m_report.spent += m_balanceBeforeBuy - now;
+      return StepOutcome::Done("bought and wearing " + worn->name);
+    }
+    if (clock.elapsed < 5.0f) return StepOutcome::Running();
+    return StepOutcome::Failed("the item bought in the shop was not equipped within 5 s");
   }
 
   void Print(const AutoplayLevel& level) const {
@@ -413,6 +495,10 @@ class AutoplayProgram {
   LoggedErrors& m_errors;
   std::ostream* m_out;
   engine::Subscription m_ending;
+  bool m_shopping = false;
+  uint64_t m_balanceBeforeBuy = 0;
+  UnlockableContentType m_shopType = UnlockableContentType::CHARACTER_SKIN;
+  UnlockableContentRef m_equippedBefore;
   bool m_ended = false;
   bool m_won = false;
   float m_endedAt = 0.0f;
@@ -474,12 +560,12 @@ AutoplayReport Autoplay(const LoadedConfiguration& loaded, const AutoplayOptions
          << std::setprecision(1) << simulated << " s simulated in " << report.wallSeconds << " s, peak memory "
          << report.peakMemoryKiB / 1024 << " MB" << std::defaultfloat << "; rewards shown " << report.rewardsShown()
          << ", wallet +" << (report.endBalance >= report.startBalance ? report.endBalance - report.startBalance : 0)
-         << "\n";
+         << (report.spent > 0 ? ", spent " + std::to_string(report.spent) : std::string()) << "\n";
   }
   return report;
 }
 
-int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst) {
+int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst, bool spend) {
   auto loaded = LoadConfiguration();
   if (!loaded) {
     out << "autoplay: the configuration cannot be read: " << loaded.Error() << "\n";
@@ -488,9 +574,10 @@ int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst) {
   AutoplayOptions options;
   options.levelCount = levelCount;
   options.loseFirst = loseFirst;
+  options.spend = spend;
   const AutoplayReport report = Autoplay(loaded.Value(), options, &out);
   if (!report.booted) return 2;
-  const bool paidAsShown = report.endBalance == report.startBalance + report.rewardsShown();
+  const bool paidAsShown = report.endBalance + report.spent == report.startBalance + report.rewardsShown();
   return report.allWon() && paidAsShown ? 0 : 1;
 }
 

@@ -56,6 +56,8 @@ struct AutoplayReport {
   // The main currency's balance when the first level was decided and when the run ended.
   uint64_t startBalance = 0;
   uint64_t endBalance = 0;
+  // What the shop visits of --autoplay-spend took from that balance meanwhile.
+  uint64_t spent = 0;
 
   bool allWon() const;
   // The sum of the rewards shown (levels that showed none count 0).
@@ -67,6 +69,9 @@ struct AutoplayOptions {
   uint64_t seed = 1;                 // the level at rotation step i is built after Seed(seed + i)
   float maxSecondsPerLevel = 60.0f;  // game seconds before a level counts as undecided
   bool loseFirst = false;            // lose each level's first attempt, take the second chance, win
+  // Spend as a player would on the menu, before each level: when a random item of some shop
+  // category is affordable, open the shop, buy it there (it is equipped) and come back.
+  bool spend = false;
 };
 
 // Plays in this process with the given configuration; the device (data folder) must be started.
@@ -81,11 +86,11 @@ extern const std::vector<std::string> kAutoplayContinueButtons;
 // then the ways on without a chance.
 extern const std::vector<std::string> kAutoplaySecondChanceButtons;
 
-// The `--autoplay N` entry, on the device already started by the caller (its data folder is the
+// The `--autoplay N` entry (`spend`: `--autoplay-spend`), on the device already started by the caller (its data folder is the
 // player's): loads the authored configuration (level files checked), plays N levels and prints
 // the lines above to `out`. Returns 0 when every level was won and the wallet got exactly the
 // rewards shown, 1 otherwise, 2 when the game could not boot.
-int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst = false);
+int RunAutoplay(int levelCount, std::ostream& out, bool loseFirst = false, bool spend = false);
 
 // Peak resident memory of this process (VmHWM in /proc/self/status), in KiB; 0 when unknown.
 long PeakMemoryKiB();

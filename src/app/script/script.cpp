@@ -1,5 +1,7 @@
 #include "app/script/script.h"
 
+#include "config/enum_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -118,7 +120,7 @@ bool IsClassName(const std::string& text) {
 }
 
 constexpr const char* kCommands =
-    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, screenshot";
+    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-equipped, screenshot";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -220,6 +222,17 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     }
     step.names = {args[0]};
     step.op = args[1][0];
+    return {};
+  }
+  if (command == "expect-equipped") {
+    step.kind = StepKind::ExpectEquipped;
+    const bool negated = args.size() == 3 && args[1] == "not";
+    if (args.size() != 2 && !negated) return "expect-equipped needs TYPE ITEM or TYPE not ITEM (TYPE such as CHARACTER_SKIN)";
+    if (!ParseEnumName<UnlockableContentType>(args[0])) {
+      return "expect-equipped: \"" + args[0] + "\" is not a content type (" + NameList<UnlockableContentType>() + ")";
+    }
+    step.names = {args[0], args.back()};
+    step.op = negated ? '!' : '=';
     return {};
   }
   if (command == "screenshot") {

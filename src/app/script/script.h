@@ -62,6 +62,7 @@ enum class StepKind {
   PlaceBombs,
   ExpectText,
   ExpectCurrency,
+  ExpectEquipped,
   Screenshot,
   Custom,  // made in code (the autoplay), never read from a file
 };
@@ -81,6 +82,8 @@ struct ScriptStep {
   char op = '=';         // expect-currency
   uint64_t amount = 0;
   std::function<StepOutcome(const StepClock&)> custom{};
+  // Steps made in code may be conditional: asked when the step comes up, false skips it.
+  std::function<bool()> when{};
 };
 
 // Defaults of the optional arguments and the fixed waits.

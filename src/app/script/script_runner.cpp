@@ -5,6 +5,9 @@
 #include "app/autoplay/solution_player.h"
 #include "app/script/bomb_aim.h"
 #include "app/script/ui_probe.h"
+#include "config/enum_names.h"
+#include "config/unlockable_content.h"
+#include "data/game_datas.h"
 #include "gameplay/bombs/bomb.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/bombs/bomb_manager.h"
@@ -500,6 +503,28 @@ class ExpectCurrencyStep final : public ActiveStep {
   std::function<std::optional<uint64_t>(const std::string&)> m_balance;
 };
 
+// --- expect-equipped
+
+class ExpectEquippedStep final : public ActiveStep {
+ public:
+  explicit ExpectEquippedStep(const ScriptStep& step) : m_type(step.names[0]), m_item(step.names[1]), m_negated(step.op == '!') {}
+  StepOutcome Advance(const StepClock&) override {
+    if (!ApplicationManager::isInitialized()) return StepOutcome::Failed("the player data is not ready");
+    const auto type = ParseEnumName<UnlockableContentType>(m_type);
+    const UnlockableContentRef worn = ApplicationManager::datas().GetCurrentUnlockableContent(*type);
+    const std::string name = worn ? worn->name : std::string("nothing");
+    if ((name == m_item) == m_negated) {
+      return StepOutcome::Failed(fmt::format("{} wears {}, expected {}{}", m_type, name, m_negated ? "anything but " : "", m_item));
+    }
+    return StepOutcome::Done(fmt::format("{} wears {}", m_type, name));
+  }
+
+ private:
+  std::string m_type;
+  std::string m_item;
+  bool m_negated;
+};
+
 // --- screenshot
 
 class ScreenshotStep final : public ActiveStep {
@@ -559,6 +584,7 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
       return std::make_unique<PlaceBombsStep>(step);
     case StepKind::ExpectText: return std::make_unique<ExpectTextStep>(step);
     case StepKind::ExpectCurrency: return std::make_unique<ExpectCurrencyStep>(step, options);
+    case StepKind::ExpectEquipped: return std::make_unique<ExpectEquippedStep>(step);
     case StepKind::Screenshot: return std::make_unique<ScreenshotStep>(step, options);
     case StepKind::Custom: return std::make_unique<CustomStep>(step.custom);
   }
@@ -594,6 +620,10 @@ void ScriptRunner::RunStage(engine::FramePhase phase, engine::Runtime& runtime, 
         break;
       }
       const ScriptStep& step = m_steps[m_index];
+      if (step.when && !step.when()) {
+        ++m_index;
+        continue;
+      }
       // Saves asked for so far land before the next step is announced: a driver that acts on the
       // printed steps (the kill test) finds them on disk.
       if (ApplicationManager::singleton()) ApplicationManager::datas().FinishBackgroundSaves();

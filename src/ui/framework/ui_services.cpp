@@ -53,6 +53,10 @@ bool UIServices::ShowRewardedVideo(RewardedVideoCallback callback, const std::st
   return Live().showRewardedVideo && Live().showRewardedVideo(std::move(callback), placement);
 }
 
+void UIServices::SetBannerVisible(bool visible) {
+  if (auto& set = Live().setBannerVisible) set(visible);
+}
+
 void UIServices::AddCurrency(const std::string& name, uint64_t value, FeedbackFlags flags) {
   if (auto& add = Live().addCurrency) add(name, value, flags);
 }

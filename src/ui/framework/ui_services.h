@@ -37,6 +37,8 @@ struct UIServices {
   // The current scene manager's ad door: true when the ad was started.
   std::function<bool(const std::string& placement)> showInterstitial;
   std::function<bool(RewardedVideoCallback callback, const std::string& placement)> showRewardedVideo;
+  // The banner ad of the current scene: shown (when the gating allows one) or hidden.
+  std::function<void(bool visible)> setBannerVisible;
 
   // The wallet.
   std::function<void(const std::string& name, uint64_t value, FeedbackFlags flags)> addCurrency;
@@ -48,6 +50,8 @@ struct UIServices {
   // rewarded-video availability poll changed.
   engine::Event<const std::string&, uint64_t>* onCurrencyChange = nullptr;
   engine::Event<bool>* onRewardedVideoAvailabilityChange = nullptr;
+  // The VIP subscription was bought.
+  engine::Event<>* onVipBought = nullptr;
 
   static void Set(const UIServices& services);
   static void Clear();
@@ -64,6 +68,7 @@ struct UIServices {
   static bool CanWatchRewardedVideo(const std::string& placement);
   static bool ShowInterstitial(const std::string& placement);
   static bool ShowRewardedVideo(RewardedVideoCallback callback, const std::string& placement);
+  static void SetBannerVisible(bool visible);
   static void AddCurrency(const std::string& name, uint64_t value, FeedbackFlags flags);
   static void RemoveCurrency(const std::string& name, uint64_t value, FeedbackFlags flags);
   static void RequestSave();

@@ -53,6 +53,11 @@ void MainPanel::Awake() {
     // The level built under the menu: frame it.
     if (node().activeInHierarchy() && !isHiding()) PlaceMenuView();
   });
+  // The badge follows the wallet, and the shop closing over the menu (which is not shown again).
+  if (UIServices::Get().onCurrencyChange) {
+    m_subscriptions += UIServices::Get().onCurrencyChange->Subscribe([this](const std::string&, uint64_t) { UpdateShopBadge(); });
+  }
+  m_subscriptions += GameDatas::onEquipUnlockableContent.Subscribe([this](const UnlockableContent&) { UpdateShopBadge(); });
   if (m_skipMainPanel) {
     m_subscriptions += GameManager::onLevelLoaded.Subscribe([this] { StartGame(); });
   }
@@ -117,8 +122,13 @@ void MainPanel::UpdatePlayerInfos() {
 }
 
 void MainPanel::UpdateShopBadge() {
-  // Nothing can be bought in the shop until its content exists, so no badge is shown.
-  if (auto* shop = m_shopBtn.get()) shop->HideNotification();
+  PushButton* shop = m_shopBtn.get();
+  if (!shop) return;
+  if (appConfig().enableShop && gameData().HasShopPurchaseAvailable()) {
+    shop->ShowNotification("!");
+  } else {
+    shop->HideNotification();
+  }
 }
 
 void MainPanel::ResetToHiddenValue() {
@@ -262,9 +272,21 @@ void MainPanel::StartGame() {
 }
 
 void MainPanel::OpenShop() {
-  if (AUIManager* manager = UIManager(); manager && m_shopPanelKind) {
-    manager->OpenPanel(*m_shopPanelKind, 0.0f, false, true, true);
-  }
+  AUIManager* manager = UIManager();
+  if (!manager || !m_shopPanelKind || !CanClick()) return;
+  AUIPanel* shop = manager->OpenPanel(*m_shopPanelKind, 0.0f, false, true, true);
+  if (!shop) return;
+  // The shop opens over the menu, which stays current underneath; its 3-D preview is seen through
+  // a window of the shop, so the menu's blocks step aside until the shop has closed.
+  FadeContent(0.0f, 0.2f);
+  FadeBackdrop(0.0f, 0.2f);
+  engine::Ref<MainPanel> self(this);
+  shop->AppendOnCloseAnimationFinished([self] {
+    if (!self || !self->node().activeInHierarchy()) return;
+    self->FadeContent(1.0f, 0.25f);
+    self->FadeBackdrop(self->m_modalColor.a, 0.25f);
+    self->UpdateShopBadge();
+  });
 }
 
 void MainPanel::OpenSettings() {

@@ -25,6 +25,8 @@
 #include "ui/screens/lose_popup_builder.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
+#include "ui/screens/shop_panel.h"
+#include "ui/screens/shop_panel_builder.h"
 #include "ui/framework/ui_look.h"
 
 #include <memory>
@@ -159,6 +161,15 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
                                    look::Hex(look::kLeaf), IconKind::Play, 96.0f);
   PushButton* shop = look::Button(*bottom, "shopBtn", {1.0f, 0.0f}, {-120.0f, 250.0f}, {150.0f, 150.0f}, "",
                                   look::Hex(look::kAmber), IconKind::Shop);
+  // The badge: something can be bought in the shop.
+  Node* badge = CreateUiNode(*shop->Skin()->nodePtr(), "Notification", {1.0f, 1.0f}, {1.0f, 1.0f}, {-14.0f, -14.0f},
+                             {58.0f, 58.0f});
+  Image* badgeImage = AddImage(*badge, look::Hex(look::kRed), 29.0f);
+  badgeImage->raycastTarget = false;
+  Node* badgeText = CreateStretchedNode(*badge, "Text");
+  shop->Skin()->m_notificationParent = badge;
+  shop->Skin()->m_notificationTmp = look::Label(*badgeText, "!", 40.0f);
+  badge->SetActive(false);
 
   Node* corner = CreateUiNode(*content, "Corner", {1.0f, 1.0f}, {1.0f, 1.0f}, {-110.0f, -110.0f}, {150.0f, 400.0f});
   corner->GetComponent<RectTransform>()->SetPivot({0.5f, 1.0f});
@@ -399,6 +410,8 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   auto* panelGroup = panels->AddComponent<CanvasGroup>();
   ui.menu = BuildMenu(*panels, options);
   ui.hud = BuildHud(*panels, options);
+  ui.shop = CreateShopPanel(scene, *panels);
+  ui.menu->m_shopPanelKind = ui.shop->GetType();
 
   Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
   auto* topGroup = tops->AddComponent<CanvasGroup>();
@@ -419,6 +432,7 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
 
   ui.manager->AddPanel(ui.menu);
   ui.manager->AddPanel(ui.hud);
+  ui.manager->AddPanel(ui.shop);
   ui.manager->AddPopup(ui.leaveGame);
   ui.manager->AddPopup(ui.lose);
   ui.manager->AddTopCanvas(currencyBar);

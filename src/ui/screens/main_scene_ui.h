@@ -1,5 +1,5 @@
 // Builds the main scene's interface in code: the canvas (fitted to any window), the UI manager,
-// the main menu and the game HUD, the leave-game question, the lose popup, the processing popup and the
+// the main menu, the game HUD and the shop, the leave-game question, the lose popup, the processing popup and the
 // frames-per-second text, in the game's look. Screens are built inactive, as the UI manager
 // expects, and registered with it; the menu is the manager's first panel.
 //
@@ -22,6 +22,7 @@ class LeaveGamePopup;
 class LosePopup;
 class MainPanel;
 class MainSceneUIManager;
+class ShopPanel;
 class SlideArea;
 
 struct MainSceneUIOptions {
@@ -35,6 +36,7 @@ struct MainSceneUI {
   MainSceneUIManager* manager = nullptr;
   MainPanel* menu = nullptr;
   GamePanel* hud = nullptr;
+  ShopPanel* shop = nullptr;
   LeaveGamePopup* leaveGame = nullptr;
   LosePopup* lose = nullptr;
 };

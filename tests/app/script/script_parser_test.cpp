@@ -30,10 +30,12 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
       "expect-text LEVEL COMPLETE!\n"
       "expect-text \"#1 of 3\"\n"
       "expect-currency Coin > 10\r\n"
-      "screenshot \"shots/menu 1.png\"\n",
+      "screenshot \"shots/menu 1.png\"\n"
+      "expect-equipped CHARACTER_SKIN Skin_Ninja\n"
+      "expect-equipped HAIRCUT not Hair_ShortCrop\n",
       "menu.td");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.steps.size(), 15u);
+  ASSERT_EQ(parsed.steps.size(), 17u);
   const auto& s = parsed.steps;
 
   EXPECT_EQ(s[0].kind, StepKind::Tap);
@@ -82,6 +84,12 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
   EXPECT_EQ(s[14].kind, StepKind::Screenshot);
   EXPECT_EQ(s[14].text, "shots/menu 1.png");
   EXPECT_EQ(s[14].line, 17);
+
+  EXPECT_EQ(s[15].kind, StepKind::ExpectEquipped);
+  EXPECT_EQ(s[15].names, (std::vector<std::string>{"CHARACTER_SKIN", "Skin_Ninja"}));
+  EXPECT_EQ(s[15].op, '=');
+  EXPECT_EQ(s[16].names, (std::vector<std::string>{"HAIRCUT", "Hair_ShortCrop"}));
+  EXPECT_EQ(s[16].op, '!') << "not: anything but the item";
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
@@ -91,7 +99,9 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
   };
   const Case cases[] = {
       {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, place-bombs, "
-                    "expect-text, expect-currency, screenshot)"},
+                    "expect-text, expect-currency, expect-equipped, screenshot)"},
+      {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
+      {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
       {"tap", "tap needs one button name (put a name with spaces in double quotes)"},
       {"tap LEVEL 2", "tap needs one button name (put a name with spaces in double quotes)"},
       {"tap \"\"", "tap: the button name is empty"},

@@ -1,0 +1,21 @@
+# The shop: coins from the first day's gift and a won level buy a random skin there, and the
+# item bought is worn. shop_after_restart.td plays next on the same data folder.
+wait-for MainPanel
+tap startBtn
+wait-for GamePanel
+place-bombs
+tap boomButton
+wait 4
+tap-any normalCollectBtn endBtn
+wait-for MainPanel
+expect-currency Coin > 500
+tap shopBtn
+wait-for ShopPanel
+expect-equipped CHARACTER_SKIN Skin_Classic
+expect-text UNLOCK RANDOM
+tap Shop_UnlockRndBtn_CHARACTER_SKIN
+wait 2
+expect-equipped CHARACTER_SKIN not Skin_Classic
+expect-currency Coin < 500
+tap homeBtn
+wait-for MainPanel
