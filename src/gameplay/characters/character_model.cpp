@@ -106,6 +106,20 @@ const std::map<std::string, Skin>& Skins() {
       {"Skin_Astronaut", {ColorFromHex(0xF1F1EC), ColorFromHex(0xE6E6E0), ColorFromHex(0x8C8F96), ColorFromHex(0xE8772E), ColorFromHex(0x9AA3AF), P::Astronaut}},
       {"Skin_Lumberjack", {ColorFromHex(0xB5372C), ColorFromHex(0x3E5C86), ColorFromHex(0x8A5A2B), ColorFromHex(0x4A3220), ColorFromHex(0x2A1A1A), P::Plaid}},
       {"Skin_GoldenWorker", {ColorFromHex(0xE5B53A), ColorFromHex(0xD19E2A), ColorFromHex(0x8B6512), ColorFromHex(0x8B6512), ColorFromHex(0xFFF1B8), P::Belt, 0.8f}},
+      // The shop's further outfits: the same patterns in their own colours.
+      {"Skin_Painter", {ColorFromHex(0x7FB2E5), ColorFromHex(0xF2F0EA), ColorFromHex(0x6B4A32), ColorFromHex(0xF2F0EA), ColorFromHex(0xE85D9A), P::Overalls}},
+      {"Skin_Chef", {ColorFromHex(0xFBFBF8), ColorFromHex(0x2B2B2B), ColorFromHex(0x1E1E1E), ColorFromHex(0xFBFBF8), ColorFromHex(0xD9382F), P::Stripes}},
+      {"Skin_Mechanic", {ColorFromHex(0x56707E), ColorFromHex(0x3F515C), ColorFromHex(0x2A2A2A), ColorFromHex(0x3F515C), ColorFromHex(0xF29A1E), P::Overalls}},
+      {"Skin_Surfer", {ColorFromHex(0x2BC4D8), ColorFromHex(0xF6D23A), ColorFromHex(0xE9B98F), ColorFromHex(0xF6D23A), ColorFromHex(0xFF7043), P::Belt}},
+      {"Skin_Doctor", {ColorFromHex(0x7FCBC2), ColorFromHex(0x7FCBC2), ColorFromHex(0xF2F2F2), ColorFromHex(0x5FB3A9), ColorFromHex(0xFFFFFF), P::Belt}},
+      {"Skin_Farmer", {ColorFromHex(0x7CB342), ColorFromHex(0x2F5E9E), ColorFromHex(0x5A3B22), ColorFromHex(0x2F5E9E), ColorFromHex(0xE0B33A), P::Overalls}},
+      {"Skin_Sailor", {ColorFromHex(0xF0F4FA), ColorFromHex(0x1F2F6B), ColorFromHex(0x1E1E1E), ColorFromHex(0x1F2F6B), ColorFromHex(0x1F2F6B), P::Stripes}},
+      {"Skin_Referee", {ColorFromHex(0x262626), ColorFromHex(0x262626), ColorFromHex(0x1A1A1A), ColorFromHex(0xF5F5F5), ColorFromHex(0xF5F5F5), P::Plaid}},
+      {"Skin_Diver", {ColorFromHex(0x1C1C22), ColorFromHex(0x1C1C22), ColorFromHex(0xF2D43B), ColorFromHex(0xF2D43B), ColorFromHex(0xF2D43B), P::Astronaut}},
+      {"Skin_Pilot", {ColorFromHex(0x6D4C35), ColorFromHex(0xB9A37E), ColorFromHex(0x3A2A1E), ColorFromHex(0x3A2A1E), ColorFromHex(0xE8C35A), P::Belt}},
+      {"Skin_Knight", {ColorFromHex(0xA9B4BE), ColorFromHex(0x8C98A4), ColorFromHex(0x6A7580), ColorFromHex(0xB8262A), ColorFromHex(0xB8262A), P::Stripes, 0.85f}},
+      {"Skin_Robot", {ColorFromHex(0xB7C3CC), ColorFromHex(0x5F6E79), ColorFromHex(0x3C464E), ColorFromHex(0x2ED3E6), ColorFromHex(0x2ED3E6), P::Astronaut, 0.7f}},
+      {"Skin_Diamond", {ColorFromHex(0x8FE3EE), ColorFromHex(0x5CCFDD), ColorFromHex(0x3FA9B8), ColorFromHex(0xE8FBFF), ColorFromHex(0xFFFFFF), P::Stripes, 0.95f}},
   };
   return skins;
 }
@@ -285,6 +299,93 @@ void BuildBody(const BodyParts& parts, const CharacterLook& look) {
 }
 
 // --- haircut and accessory, on the head joint
+// The shop's further haircuts: the cap in the cut's own colour and the pieces that make the cut.
+// False for an id that is not one of them.
+bool BuildShopHair(Node& head, const std::string& id, const std::shared_ptr<Mesh>& cap) {
+  static const std::map<std::string, uint32_t> kColours = {
+      {"Hair_Bob", 0x6D4C41},      {"Hair_Buzz", 0x8D6E63},     {"Hair_Curly", 0xD84315}, {"Hair_Ponytail", 0xA1887F},
+      {"Hair_Bun", 0x4E342E},      {"Hair_Quiff", 0x263238},    {"Hair_Bowl", 0xF9A825},  {"Hair_LongWavy", 0x7B1FA2},
+      {"Hair_Mullet", 0xBF360C},   {"Hair_Pigtails", 0x42A5F5}, {"Hair_Rainbow", 0xFF5252}, {"Hair_Flame", 0xFF6D00},
+      {"Hair_GoldenCurl", 0xFFC93C}};
+  const auto found = kColours.find(id);
+  if (found == kColours.end()) return false;
+  const Color colour = ColorFromHex(found->second);
+  const auto piece = [&](const std::string& mesh, const glm::vec3& radii, const glm::vec3& at, const Color& c, float specular = 0.15f) {
+    engine::MeshRenderer* r =
+        AddPiece(head, "Outfit_Hair", Shared(mesh, [radii] { return shapes::MakeEllipsoid(radii, 16, 10); }), c, specular);
+    r->node().SetLocalPosition({at.x, kHeadCentre + at.y, at.z});
+    return r;
+  };
+  const auto capAt = [&](float y, const glm::vec3& scale, const Color& c) {
+    engine::MeshRenderer* r = AddPiece(head, "Outfit_Hair", cap, c);
+    r->node().SetLocalPosition({0.0f, kHeadCentre + y, 0.0f});
+    r->node().SetLocalScale(scale);
+  };
+  if (id == "Hair_Buzz") {
+    capAt(0.02f, glm::vec3(0.97f, 0.9f, 0.97f), colour);
+    return true;
+  }
+  if (id == "Hair_Rainbow" || id == "Hair_GoldenCurl") {
+    // A big round cut: rings of colour, or golden curls all round.
+    if (id == "Hair_Rainbow") {
+      const std::array<uint32_t, 4> bands = {0xFF5252, 0xFFB74D, 0x81C784, 0x64B5F6};
+      for (size_t i = 0; i < bands.size(); ++i) {
+        const float r = 0.23f - 0.012f * static_cast<float>(i);
+        piece("RainbowBand" + std::to_string(i), {r, r * 0.9f, r}, {0.0f, 0.09f + 0.025f * static_cast<float>(i), 0.04f},
+              ColorFromHex(bands[i]));
+      }
+    } else {
+      capAt(0.05f, glm::vec3(1.05f), colour);
+      for (int i = 0; i < 10; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / 10.0f;
+        piece("Curl", {0.06f, 0.06f, 0.06f}, {0.17f * std::cos(a), 0.08f + 0.04f * std::sin(a * 2.0f), 0.05f + 0.15f * std::sin(a)},
+              colour, 0.6f);
+      }
+    }
+    return true;
+  }
+  capAt(0.04f, glm::vec3(1.0f), colour);
+  if (id == "Hair_Bob") {
+    for (float side : {1.0f, -1.0f}) piece("BobSide", {0.06f, 0.13f, 0.13f}, {0.155f * side, -0.03f, 0.03f}, colour);
+    piece("BobBack", {0.16f, 0.13f, 0.08f}, {0.0f, -0.02f, 0.12f}, colour);
+  } else if (id == "Hair_Curly") {
+    for (int i = 0; i < 9; ++i) {
+      const float a = glm::pi<float>() * (0.1f + 0.8f * static_cast<float>(i) / 8.0f);
+      piece("Curl", {0.06f, 0.06f, 0.06f}, {0.15f * std::cos(a), 0.1f + 0.05f * std::sin(a), 0.02f + 0.06f * std::sin(a * 3.0f)}, colour);
+    }
+  } else if (id == "Hair_Ponytail") {
+    const auto tail = Shared("PonyTail", [] { return shapes::MakeLimb(0.24f, 0.045f, 0.025f, 10, 3); });
+    engine::MeshRenderer* t = AddPiece(head, "Outfit_Hair", tail, colour);
+    t->node().SetLocalPosition({0.0f, kHeadCentre + 0.09f, 0.17f});
+    t->node().SetLocalEulerAngles({-35.0f, 0.0f, 0.0f});
+    piece("PonyTie", {0.035f, 0.03f, 0.035f}, {0.0f, 0.09f, 0.17f}, ColorFromHex(0xE91E63));
+  } else if (id == "Hair_Bun") {
+    piece("BackBun", {0.075f, 0.07f, 0.07f}, {0.0f, 0.1f, 0.16f}, colour);
+  } else if (id == "Hair_Quiff") {
+    engine::MeshRenderer* q = piece("Quiff", {0.11f, 0.07f, 0.1f}, {0.0f, 0.17f, -0.08f}, colour, 0.5f);
+    q->node().SetLocalEulerAngles({-25.0f, 0.0f, 0.0f});
+  } else if (id == "Hair_Bowl") {
+    piece("BowlRim", {0.2f, 0.07f, 0.19f}, {0.0f, 0.06f, 0.0f}, colour);
+  } else if (id == "Hair_LongWavy") {
+    piece("LongBack", {0.18f, 0.26f, 0.09f}, {0.0f, -0.1f, 0.11f}, colour);
+    for (float side : {1.0f, -1.0f}) piece("LongSide", {0.05f, 0.2f, 0.08f}, {0.165f * side, -0.1f, 0.04f}, colour);
+  } else if (id == "Hair_Mullet") {
+    piece("MulletBack", {0.14f, 0.15f, 0.07f}, {0.0f, -0.12f, 0.13f}, ColorFromHex(0x8C2A08));
+  } else if (id == "Hair_Pigtails") {
+    for (float side : {1.0f, -1.0f}) piece("Pigtail", {0.08f, 0.08f, 0.08f}, {0.2f * side, 0.03f, 0.04f}, colour);
+  } else if (id == "Hair_Flame") {
+    const auto flame = Shared("FlameTongue", [] { return shapes::MakeCone(0.05f, 0.16f, 10); });
+    const std::array<glm::vec3, 5> tilts = {glm::vec3(0, 0, 0), {-25, 0, 0}, {20, 0, 0}, {0, 0, 28}, {0, 0, -28}};
+    for (size_t i = 0; i < tilts.size(); ++i) {
+      engine::MeshRenderer* f = AddPiece(head, "Outfit_Hair", flame, i % 2 == 0 ? colour : ColorFromHex(0xFFD600), 0.4f);
+      const glm::quat q(glm::radians(tilts[i]));
+      f->node().SetLocalRotation(q);
+      f->node().SetLocalPosition(glm::vec3(0.0f, kHeadCentre, 0.015f) + q * glm::vec3(0.0f, 0.15f, 0.0f));
+    }
+  }
+  return true;
+}
+
 void BuildHair(Node& head, const std::string& id, int variety) {
   static const std::array<uint32_t, 4> kHairColours = {0x3B2418, 0x1C1614, 0x8A5A2E, 0xD9B25F};
   Color colour = ColorFromHex(kHairColours[static_cast<size_t>(std::abs(variety)) % kHairColours.size()]);
@@ -306,8 +407,8 @@ void BuildHair(Node& head, const std::string& id, int variety) {
     place(AddPiece(head, "Outfit_Hair", fin, colour), {0.0f, 0.15f, 0.02f});
     return;
   }
-  if (id == "Hair_Spiky") {
-    colour = ColorFromHex(0xE3B948);
+  if (id == "Hair_Spiky" || id == "Hair_Neon") {
+    colour = ColorFromHex(id == "Hair_Neon" ? 0x7CFF2E : 0xE3B948);
     place(AddPiece(head, "Outfit_Hair", cap, colour), {0.0f, 0.04f, 0.0f});
     const auto spike = Shared("Spike", [] { return shapes::MakeCone(0.045f, 0.12f, 10); });
     const std::array<glm::vec3, 7> tilts = {glm::vec3(0, 0, 0), {-30, 0, 0}, {30, 0, 0}, {0, 0, 32}, {0, 0, -32}, {20, 0, 28}, {20, 0, -28}};
@@ -319,6 +420,7 @@ void BuildHair(Node& head, const std::string& id, int variety) {
     }
     return;
   }
+  if (BuildShopHair(head, id, cap)) return;
   place(AddPiece(head, "Outfit_Hair", cap, colour), {0.0f, 0.04f, 0.0f});
   if (id == "Hair_TopKnot") {
     place(AddPiece(head, "Outfit_Hair", Shared("Bun", [] { return shapes::MakeEllipsoid({0.065f, 0.06f, 0.065f}, 14, 8); }), colour),
@@ -334,6 +436,134 @@ void BuildHair(Node& head, const std::string& id, int variety) {
       t->node().SetLocalPosition({0.15f * side + 0.028f * side, kHeadCentre - 0.2f, 0.005f});
     }
   }
+}
+
+// The shop's further accessories, placed with `at` (head-relative) and hat crowns made by `dome`.
+// False for an id that is not one of them.
+template <class At, class Dome>
+bool BuildShopAccessory(Node& head, const std::string& id, const At& at, const Dome& dome) {
+  const auto add = [&](const std::string& mesh, std::function<Mesh()> make, const Color& c, float specular = 0.3f) {
+    return AddPiece(head, "Outfit_Accessory", Shared(mesh, std::move(make)), c, specular);
+  };
+  const auto ellipsoid = [](glm::vec3 radii) { return [radii] { return shapes::MakeEllipsoid(radii, 14, 8); }; };
+  const auto ring = [](float radius, float tube, float arc = 360.0f) {
+    return [radius, tube, arc] { return shapes::MakeRing(radius, tube, arc, 28, 8); };
+  };
+  const auto disc = [](float radius, float thickness) {
+    return [radius, thickness] {
+      return shapes::MakeLathe({{0.0f, thickness}, {radius, thickness * 0.8f}, {radius, -thickness * 0.8f}, {0.0f, -thickness}}, 28);
+    };
+  };
+  if (id == "Acc_Cap") {
+    const Color blue = ColorFromHex(0x1E88E5);
+    at(add("CapCrown", [&] { return dome(0.182f, 0.13f); }, blue), {0.0f, 0.06f, 0.01f});
+    at(add("CapVisor", ellipsoid({0.12f, 0.012f, 0.1f}), blue), {0.0f, 0.07f, -0.17f}, {-8.0f, 0.0f, 0.0f});
+    at(add("CapButton", ellipsoid({0.02f, 0.015f, 0.02f}), ColorFromHex(0xFFFFFF)), {0.0f, 0.19f, 0.01f});
+    return true;
+  }
+  if (id == "Acc_Beanie") {
+    const Color green = ColorFromHex(0x43A047);
+    at(add("BeanieCrown", [&] { return dome(0.188f, 0.18f); }, green, 0.1f), {0.0f, 0.04f, 0.01f});
+    at(add("BeanieCuff", ring(0.186f, 0.025f), ColorFromHex(0x2E7D32), 0.1f), {0.0f, 0.05f, 0.01f}, {90.0f, 0.0f, 0.0f});
+    at(add("BeaniePompom", ellipsoid({0.05f, 0.05f, 0.05f}), ColorFromHex(0xFFFFFF), 0.05f), {0.0f, 0.24f, 0.01f});
+    return true;
+  }
+  if (id == "Acc_CowboyHat") {
+    const Color leather = ColorFromHex(0x8D6E63);
+    at(add("CowboyBrim", disc(0.34f, 0.012f), leather), {0.0f, 0.07f, 0.0f});
+    at(add("CowboyCrown", [&] { return dome(0.15f, 0.17f); }, leather), {0.0f, 0.075f, 0.0f});
+    at(add("CowboyBand", ring(0.148f, 0.016f), ColorFromHex(0x4E342E)), {0.0f, 0.1f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    return true;
+  }
+  if (id == "Acc_Bandana") {
+    const Color red = ColorFromHex(0xD32F2F);
+    at(add("BandanaCloth", [&] { return dome(0.186f, 0.12f); }, red, 0.1f), {0.0f, 0.05f, 0.01f});
+    for (float side : {1.0f, -1.0f}) {
+      at(add("BandanaKnot", ellipsoid({0.03f, 0.05f, 0.02f}), red, 0.1f), {0.03f * side, 0.0f, 0.19f}, {25.0f, 0.0f, 30.0f * side});
+    }
+    return true;
+  }
+  if (id == "Acc_TopHat") {
+    const Color black = ColorFromHex(0x212121);
+    at(add("TopHatBrim", disc(0.22f, 0.012f), black, 0.4f), {0.0f, 0.13f, 0.0f});
+    at(add("TopHatCrown", [] { return shapes::MakeLathe({{0.0f, 0.3f}, {0.125f, 0.3f}, {0.12f, 0.0f}, {0.0f, 0.0f}}, 24); }, black, 0.4f),
+       {0.0f, 0.13f, 0.0f});
+    at(add("TopHatBand", ring(0.122f, 0.018f), ColorFromHex(0xC62828)), {0.0f, 0.17f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    return true;
+  }
+  if (id == "Acc_Headband") {
+    at(add("Headband", ring(0.178f, 0.022f), ColorFromHex(0xFF4081), 0.2f), {0.0f, 0.07f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    return true;
+  }
+  if (id == "Acc_RoundGlasses") {
+    const Color frame = ColorFromHex(0x6D4C41);
+    for (float side : {1.0f, -1.0f}) {
+      at(add("RoundLensFrame", ring(0.042f, 0.008f), frame, 0.6f), {0.065f * side, 0.025f, -0.172f});
+      at(add("RoundLens", ellipsoid({0.038f, 0.038f, 0.004f}), ColorFromHex(0xB3E5FC), 0.95f), {0.065f * side, 0.025f, -0.17f});
+    }
+    at(add("RoundBridge", [] { return shapes::MakeBox({0.03f, 0.008f, 0.008f}); }, frame), {0.0f, 0.03f, -0.178f});
+    return true;
+  }
+  if (id == "Acc_Moustache") {
+    for (float side : {1.0f, -1.0f}) {
+      at(add("MoustacheHalf", ellipsoid({0.05f, 0.018f, 0.02f}), ColorFromHex(0x3E2723), 0.1f), {0.04f * side, -0.045f, -0.165f},
+         {0.0f, 0.0f, -14.0f * side});
+    }
+    return true;
+  }
+  if (id == "Acc_Earmuffs") {
+    at(add("EarmuffBand", ring(0.2f, 0.014f, 180.0f), ColorFromHex(0xFFFFFF)), {0.0f, 0.0f, 0.0f});
+    for (float side : {1.0f, -1.0f}) {
+      at(add("EarmuffPuff", ellipsoid({0.045f, 0.06f, 0.06f}), ColorFromHex(0xF48FB1), 0.05f), {0.19f * side, 0.0f, 0.0f});
+    }
+    return true;
+  }
+  if (id == "Acc_VikingHelmet") {
+    const Color steel = ColorFromHex(0x9E9E9E);
+    at(add("VikingDome", [&] { return dome(0.19f, 0.17f); }, steel, 0.7f), {0.0f, 0.05f, 0.01f});
+    at(add("VikingRim", ring(0.19f, 0.018f), ColorFromHex(0x795548)), {0.0f, 0.055f, 0.01f}, {90.0f, 0.0f, 0.0f});
+    for (float side : {1.0f, -1.0f}) {
+      at(add("VikingHorn", [] { return shapes::MakeCone(0.035f, 0.16f, 12); }, ColorFromHex(0xFFF8E1), 0.3f),
+         {0.2f * side, 0.16f, 0.01f}, {0.0f, 0.0f, -55.0f * side});
+    }
+    return true;
+  }
+  if (id == "Acc_Halo") {
+    at(add("Halo", ring(0.13f, 0.016f), ColorFromHex(0xFFEB3B), 0.9f), {0.0f, 0.32f, 0.01f}, {90.0f, 0.0f, 0.0f});
+    return true;
+  }
+  if (id == "Acc_Tiara") {
+    at(add("TiaraBand", ring(0.17f, 0.01f, 150.0f), ColorFromHex(0xE1BEE7), 0.8f), {0.0f, 0.12f, 0.0f}, {90.0f, 0.0f, 195.0f});
+    const auto point = [] { return shapes::MakeCone(0.018f, 0.06f, 8); };
+    for (int i = -2; i <= 2; ++i) {
+      const float a = glm::radians(18.0f * static_cast<float>(i));
+      at(add("TiaraPoint", point, ColorFromHex(0xE1BEE7), 0.8f), {0.17f * std::sin(a), 0.13f, -0.17f * std::cos(a) + 0.01f});
+    }
+    at(add("TiaraGem", ellipsoid({0.022f, 0.022f, 0.012f}), ColorFromHex(0xF06292), 0.9f), {0.0f, 0.15f, -0.17f});
+    return true;
+  }
+  if (id == "Acc_WizardHat") {
+    const Color night = ColorFromHex(0x3949AB);
+    at(add("WizardBrim", disc(0.27f, 0.01f), night), {0.0f, 0.09f, 0.0f});
+    at(add("WizardCone", [] { return shapes::MakeCone(0.17f, 0.42f, 20); }, night), {0.0f, 0.09f, 0.0f}, {-8.0f, 0.0f, 0.0f});
+    for (const glm::vec3& star : {glm::vec3(0.05f, 0.2f, -0.12f), glm::vec3(-0.07f, 0.28f, -0.08f), glm::vec3(0.02f, 0.36f, -0.05f)}) {
+      at(add("WizardStar", ellipsoid({0.02f, 0.02f, 0.01f}), ColorFromHex(0xFFEB3B), 0.9f), star);
+    }
+    return true;
+  }
+  if (id == "Acc_Crown") {
+    const Color gold = ColorFromHex(0xFFC93C);
+    at(add("RoyalBand", [] { return shapes::MakeLathe({{0.0f, 0.07f}, {0.15f, 0.07f}, {0.16f, 0.0f}, {0.15f, -0.03f}, {0.0f, -0.03f}}, 28); }, gold, 0.9f),
+       {0.0f, 0.2f, 0.01f});
+    for (int i = 0; i < 7; ++i) {
+      const float a = glm::two_pi<float>() * static_cast<float>(i) / 7.0f;
+      at(add("RoyalPoint", [] { return shapes::MakeCone(0.035f, 0.12f, 10); }, gold, 0.9f),
+         {0.145f * std::cos(a), 0.27f, 0.01f + 0.145f * std::sin(a)});
+    }
+    at(add("RoyalVelvet", ellipsoid({0.13f, 0.06f, 0.13f}), ColorFromHex(0xC62828), 0.2f), {0.0f, 0.27f, 0.01f});
+    return true;
+  }
+  return false;
 }
 
 void BuildAccessory(Node& head, const std::string& id, const std::string& haircut) {
@@ -423,6 +653,7 @@ void BuildAccessory(Node& head, const std::string& id, const std::string& haircu
     }
     return;
   }
+  if (BuildShopAccessory(head, id, at, dome)) return;
   engine::log::Warning("character accessory \"{}\" is not known; drawn without one", id);
 }
 
@@ -691,12 +922,17 @@ const std::vector<std::string>& KnownSkins() {
   return ids;
 }
 const std::vector<std::string>& KnownHaircuts() {
-  static const std::vector<std::string> ids = {"Hair_ShortCrop", "Hair_Afro", "Hair_Mohawk", "Hair_Spiky", "Hair_TopKnot", "Hair_Braids"};
+  static const std::vector<std::string> ids = {"Hair_ShortCrop", "Hair_Afro",     "Hair_Mohawk",   "Hair_Spiky",    "Hair_TopKnot",
+                                               "Hair_Braids",    "Hair_Bob",      "Hair_Buzz",     "Hair_Curly",    "Hair_Ponytail",
+                                               "Hair_Bun",       "Hair_Quiff",    "Hair_Bowl",     "Hair_LongWavy", "Hair_Mullet",
+                                               "Hair_Pigtails",  "Hair_Rainbow",  "Hair_Flame",    "Hair_Neon",     "Hair_GoldenCurl"};
   return ids;
 }
 const std::vector<std::string>& KnownAccessories() {
-  static const std::vector<std::string> ids = {"Acc_HardHat", "Acc_Goggles", "Acc_Sunglasses", "Acc_Headphones", "Acc_PartyCrown",
-                                               "Acc_GoldenHelmet"};
+  static const std::vector<std::string> ids = {
+      "Acc_HardHat",    "Acc_Goggles",  "Acc_Sunglasses",   "Acc_Headphones", "Acc_PartyCrown", "Acc_GoldenHelmet", "Acc_Cap",
+      "Acc_Beanie",     "Acc_CowboyHat", "Acc_Bandana",     "Acc_TopHat",     "Acc_Headband",   "Acc_RoundGlasses", "Acc_Moustache",
+      "Acc_Earmuffs",   "Acc_VikingHelmet", "Acc_Halo",     "Acc_Tiara",      "Acc_WizardHat",  "Acc_Crown"};
   return ids;
 }
 

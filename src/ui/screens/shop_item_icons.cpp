@@ -43,26 +43,26 @@ struct SkinLook {
 
 const std::map<std::string, SkinLook, std::less<>>& Skins() {
   static const std::map<std::string, SkinLook, std::less<>> table = {
-      {"Skin_Classic", {Outfit::Belt, 0xFF8A1F, 0x2B5CB8, 0xFFE14D}},
-      {"Skin_Overalls", {Outfit::Straps, 0xE94B3C, 0x2F6FD6, 0xFFD23F}},
-      {"Skin_Firefighter", {Outfit::Stripes, 0xC62828, 0xFFE14D, 0x37474F}},
-      {"Skin_Ninja", {Outfit::Belt, 0x263238, 0x263238, 0xD32F2F}},
-      {"Skin_Astronaut", {Outfit::Visor, 0xECEFF1, 0x90A4AE, 0x4FC3F7}},
-      {"Skin_Lumberjack", {Outfit::Plaid, 0xC62828, 0x3E2723, 0x212121}},
-      {"Skin_GoldenWorker", {Outfit::Belt, 0xFFC93C, 0xE0A100, 0xFFF3B0}},
-      {"Skin_Painter", {Outfit::Apron, 0xFFFFFF, 0x90CAF9, 0xF06292}},
-      {"Skin_Chef", {Outfit::Collar, 0xFAFAFA, 0x212121, 0xE53935}},
-      {"Skin_Mechanic", {Outfit::Straps, 0x546E7A, 0x37474F, 0xFFA000}},
-      {"Skin_Surfer", {Outfit::Plain, 0x26C6DA, 0xFFEB3B, 0xFF7043}},
-      {"Skin_Doctor", {Outfit::Cross, 0x80CBC4, 0x00897B, 0xFFFFFF}},
-      {"Skin_Farmer", {Outfit::Straps, 0x8BC34A, 0x1565C0, 0xFFECB3}},
-      {"Skin_Sailor", {Outfit::Stripes, 0xFFFFFF, 0x1A237E, 0xE53935}},
-      {"Skin_Referee", {Outfit::VStripes, 0xFFFFFF, 0x212121, 0x212121}},
-      {"Skin_Diver", {Outfit::Wetsuit, 0x1E88E5, 0x212121, 0xFFEB3B}},
-      {"Skin_Pilot", {Outfit::Tie, 0x5D4037, 0x8D6E63, 0xFFD54F}},
-      {"Skin_Knight", {Outfit::Armor, 0xB0BEC5, 0x78909C, 0xC62828}},
-      {"Skin_Robot", {Outfit::Robot, 0x90A4AE, 0x455A64, 0x00E5FF}},
-      {"Skin_Diamond", {Outfit::Gem, 0x80DEEA, 0x4DD0E1, 0xFFFFFF}},
+      {"Skin_Classic", {Outfit::Belt, 0x3B82C4, 0x2E3A59, 0xD8B64A}},
+      {"Skin_Overalls", {Outfit::Straps, 0xE9E4D6, 0x3D6FA8, 0xE0B33A}},
+      {"Skin_Firefighter", {Outfit::Stripes, 0xC9302C, 0xF2D43B, 0x1E1E1E}},
+      {"Skin_Ninja", {Outfit::Belt, 0x24252C, 0x24252C, 0xB8262A}},
+      {"Skin_Astronaut", {Outfit::Visor, 0xF1F1EC, 0x9AA3AF, 0xE8772E}},
+      {"Skin_Lumberjack", {Outfit::Plaid, 0xB5372C, 0x2A1A1A, 0x3E5C86}},
+      {"Skin_GoldenWorker", {Outfit::Belt, 0xE5B53A, 0xD19E2A, 0xFFF1B8}},
+      {"Skin_Painter", {Outfit::Apron, 0x7FB2E5, 0xF2F0EA, 0xE85D9A}},
+      {"Skin_Chef", {Outfit::Collar, 0xFBFBF8, 0x2B2B2B, 0xD9382F}},
+      {"Skin_Mechanic", {Outfit::Straps, 0x56707E, 0x3F515C, 0xF29A1E}},
+      {"Skin_Surfer", {Outfit::Plain, 0x2BC4D8, 0xF6D23A, 0xFF7043}},
+      {"Skin_Doctor", {Outfit::Cross, 0x7FCBC2, 0x3F8F86, 0xFFFFFF}},
+      {"Skin_Farmer", {Outfit::Straps, 0x7CB342, 0x2F5E9E, 0xE0B33A}},
+      {"Skin_Sailor", {Outfit::Stripes, 0xF0F4FA, 0x1F2F6B, 0xE53935}},
+      {"Skin_Referee", {Outfit::VStripes, 0x262626, 0xF5F5F5, 0xF5F5F5}},
+      {"Skin_Diver", {Outfit::Wetsuit, 0x1C1C22, 0x2E2E36, 0xF2D43B}},
+      {"Skin_Pilot", {Outfit::Tie, 0x6D4C35, 0xB9A37E, 0xE8C35A}},
+      {"Skin_Knight", {Outfit::Armor, 0xA9B4BE, 0x8C98A4, 0xB8262A}},
+      {"Skin_Robot", {Outfit::Robot, 0xB7C3CC, 0x5F6E79, 0x2ED3E6}},
+      {"Skin_Diamond", {Outfit::Gem, 0x8FE3EE, 0x5CCFDD, 0xFFFFFF}},
   };
   return table;
 }
@@ -180,16 +180,16 @@ struct HairLook {
 
 const std::map<std::string, HairLook, std::less<>>& Hairs() {
   static const std::map<std::string, HairLook, std::less<>> table = {
-      {"Hair_ShortCrop", {Hair::Crop, 0x5D4037}},     {"Hair_Afro", {Hair::Afro, 0x3E2723}},
-      {"Hair_Mohawk", {Hair::Mohawk, 0xE91E63}},      {"Hair_Spiky", {Hair::Spiky, 0xFFCA28}},
-      {"Hair_TopKnot", {Hair::TopKnot, 0x212121}},    {"Hair_Braids", {Hair::Braids, 0xFFB300}},
+      {"Hair_ShortCrop", {Hair::Crop, 0x3B2418}},     {"Hair_Afro", {Hair::Afro, 0x231814}},
+      {"Hair_Mohawk", {Hair::Mohawk, 0x7C3FC4}},      {"Hair_Spiky", {Hair::Spiky, 0xE3B948}},
+      {"Hair_TopKnot", {Hair::TopKnot, 0x3B2418}},    {"Hair_Braids", {Hair::Braids, 0x3B2418}},
       {"Hair_Bob", {Hair::Bob, 0x6D4C41}},            {"Hair_Buzz", {Hair::Buzz, 0x8D6E63}},
       {"Hair_Curly", {Hair::Curly, 0xD84315}},        {"Hair_Ponytail", {Hair::Ponytail, 0xA1887F}},
       {"Hair_Bun", {Hair::Bun, 0x4E342E}},            {"Hair_Quiff", {Hair::Quiff, 0x263238}},
       {"Hair_Bowl", {Hair::Bowl, 0xF9A825}},          {"Hair_LongWavy", {Hair::LongWavy, 0x7B1FA2}},
       {"Hair_Mullet", {Hair::Mullet, 0xBF360C}},      {"Hair_Pigtails", {Hair::Pigtails, 0x42A5F5}},
       {"Hair_Rainbow", {Hair::Rainbow, 0xFF5252}},    {"Hair_Flame", {Hair::Flame, 0xFF6D00}},
-      {"Hair_Neon", {Hair::Neon, 0x76FF03}},          {"Hair_GoldenCurl", {Hair::GoldenCurl, 0xFFC93C}},
+      {"Hair_Neon", {Hair::Neon, 0x7CFF2E}},          {"Hair_GoldenCurl", {Hair::GoldenCurl, 0xFFC93C}},
   };
   return table;
 }
@@ -206,9 +206,9 @@ struct AccLook {
 
 const std::map<std::string, AccLook, std::less<>>& Accessories() {
   static const std::map<std::string, AccLook, std::less<>> table = {
-      {"Acc_HardHat", {Acc::HardHat, 0xFFD600, 0xF9A825}},         {"Acc_Goggles", {Acc::Goggles, 0x4FC3F7, 0xFF7043}},
-      {"Acc_Sunglasses", {Acc::Sunglasses, 0x212121, 0x616161}},   {"Acc_Headphones", {Acc::Headphones, 0xE53935, 0x424242}},
-      {"Acc_PartyCrown", {Acc::PartyCrown, 0xAB47BC, 0xFFEB3B}},   {"Acc_GoldenHelmet", {Acc::GoldenHelmet, 0xFFC93C, 0xE0A100}},
+      {"Acc_HardHat", {Acc::HardHat, 0xF5C518, 0xD9A90F}},         {"Acc_Goggles", {Acc::Goggles, 0x6FC7E8, 0x3B3B44}},
+      {"Acc_Sunglasses", {Acc::Sunglasses, 0x121217, 0x616161}},   {"Acc_Headphones", {Acc::Headphones, 0xE0474C, 0x2A2A33}},
+      {"Acc_PartyCrown", {Acc::PartyCrown, 0xF2C94C, 0x4C8FE0}},   {"Acc_GoldenHelmet", {Acc::GoldenHelmet, 0xF0C23B, 0xC8262C}},
       {"Acc_Cap", {Acc::Cap, 0x1E88E5, 0xFFFFFF}},                 {"Acc_Beanie", {Acc::Beanie, 0x43A047, 0xFFFFFF}},
       {"Acc_CowboyHat", {Acc::CowboyHat, 0x8D6E63, 0x5D4037}},     {"Acc_Bandana", {Acc::Bandana, 0xD32F2F, 0xFFFFFF}},
       {"Acc_TopHat", {Acc::TopHat, 0x212121, 0xC62828}},           {"Acc_Headband", {Acc::Headband, 0xFF4081, 0xFFFFFF}},
@@ -378,9 +378,11 @@ void DrawAccessory(Raster& r, const AccLook& look) {
       break;
     }
     case Acc::PartyCrown:
-      r.Fill(Path().Polygon({{34, 34}, {50, 0}, {66, 34}}), a);
-      r.Fill(Path().Polygon({{40, 22}, {60, 22}, {56, 14}, {44, 14}}), b);
-      r.Fill(Path().Circle({50, 2}, 5), b);
+      r.Fill(Path().RoundedRect({32, 24}, {68, 36}, 3), a);
+      for (float x : {34.0f, 42.0f, 50.0f, 58.0f, 66.0f}) {
+        r.Fill(Path().Polygon({{x - 4, 26}, {x, 8}, {x + 4, 26}}), a);
+        r.Fill(Path().Circle({x, 6}, 3.5f), static_cast<int>(x) % 16 == 2 ? Hex(0xE0474C) : b);
+      }
       break;
     case Acc::GoldenHelmet:
       r.Fill(Path().MoveTo({18, 52}).QuadTo({16, 14}, {50, 14}).QuadTo({84, 14}, {82, 52}).Close(), a);

@@ -216,7 +216,6 @@ engine::Routine ShopPanel::TabLayoutCR() {
   co_await engine::NextFrame{};
   co_await engine::NextFrame{};
   if (layout) layout->SetEnabled(false);
-  // The current tab is drawn over its neighbours once the row is laid out.
   UpdateTabs();
 }
 
@@ -367,12 +366,9 @@ void ShopPanel::UpdateTabs() {
       button->SetForceBlackVeilInvisible(true);
       button->SetSelected(current);
     }
-    if (current) tab->node().SetSiblingIndex(static_cast<int>(tab->node().parent()->childCount()) - 1);
   }
-  if (!m_tabBtns.empty() && m_tabBtns.back() && m_tabBtns.back()->m_typeIndex == -1) {
-    engine::Node& vip = m_tabBtns.back()->node();
-    vip.SetSiblingIndex(static_cast<int>(vip.parent()->childCount()) - 1);
-  }
+  // The tabs keep their places: in this row they never overlap, and moving the current one to the
+  // end of the container would move it along the row.
 }
 
 void ShopPanel::UpdatePagePoints() {

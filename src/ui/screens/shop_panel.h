@@ -138,7 +138,7 @@ class ShopPanel : public engine::ComponentBase<ShopPanel, AUIPanel> {
   engine::Ref<engine::Node> m_skinBtnTemplate;
   // The grid's cells: columns, and the distance between two cells' centres (rows go down).
   int m_gridColumns = 5;
-  glm::vec2 m_gridCellPitch{196.0f, 210.0f};
+  glm::vec2 m_gridCellPitch{196.0f, 202.0f};
   // The equipped item's name under the preview (optional).
   engine::Ref<engine::ui::Text> m_equippedNameText;
   // The preview camera (drawn into the preview image's rectangle; optional without a window).

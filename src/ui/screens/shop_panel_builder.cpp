@@ -26,8 +26,8 @@ using icons::IconKind;
 
 constexpr uint32_t kBackdrop = 0x243A7A;
 constexpr uint32_t kStage = 0x9FC4F2;
-constexpr float kPreviewTop = 200.0f;     // below the currency bar
-constexpr float kPreviewSize = 620.0f;
+constexpr float kPreviewTop = 190.0f;     // below the currency bar
+constexpr float kPreviewSize = 560.0f;
 
 MoveAndFadeRectTransform* Container(Node& node, glm::vec2 hideOffset, float duration = 0.35f) {
   auto* group = node.GetComponent<CanvasGroup>();
@@ -130,7 +130,7 @@ Node* SkinButtonTemplate(Node& parent) {
 
   // Outside the skin: a locked shop item hides its graphics and shows only this card.
   Node* locked = CreateStretchedNode(node, "Locked", {0.0f, 0.0f, 0.0f, 0.0f});
-  Image* lockedImage = AddImage(*locked, look::Hex(look::kNavy, 0.72f), 36.0f);
+  Image* lockedImage = AddImage(*locked, look::Hex(look::kNavy, 0.6f), 36.0f);
   lockedImage->raycastTarget = false;
   Icon(*locked, "Lock", IconKind::Lock, glm::vec2(0.5f), {0.0f, 14.0f}, {76.0f, 76.0f}, icons::IconStyle::White);
   locked->SetActive(false);
@@ -231,7 +231,7 @@ ShopPreviewContainer* BuildPreviewStage(engine::Scene& scene, engine::Camera*& c
   container->charaPreviewRotTfm = turntable;
   container->previewCameraTfm = cameraNode;
   // Skins: the whole body; haircuts and accessories: the head.
-  container->camTargetTfmArray = {pose("CamTarget_Skin", {0.0f, 0.95f, -3.6f}, {0.0f, 0.82f, 0.0f}),
+  container->camTargetTfmArray = {pose("CamTarget_Skin", {0.0f, 0.9f, -4.4f}, {0.0f, 0.7f, 0.0f}),
                                   pose("CamTarget_Hair", {0.0f, 1.55f, -1.45f}, {0.0f, 1.42f, 0.0f}),
                                   pose("CamTarget_Accessory", {0.35f, 1.55f, -1.4f}, {0.0f, 1.42f, 0.0f})};
   container->camTweenDuration = 0.5f;
@@ -297,7 +297,7 @@ ShopPanel* CreateShopPanel(engine::Scene& scene, Node& panels) {
   MoveAndFadeRectTransform* lowerMover = Container(*lower, {0.0f, -900.0f});
   // Rows from the top; without the rewarded and VIP line the rest moves up.
   auto* rows = lower->AddComponent<VerticalLayoutGroup>();
-  rows->SetSpacing(22.0f);
+  rows->SetSpacing(16.0f);
   rows->SetPadding({0.0f, 0.0f, 14.0f, 0.0f});
   rows->SetChildAlignment(TextAnchor::UpperCenter);
   rows->SetChildControlWidth(false);
@@ -319,16 +319,16 @@ ShopPanel* CreateShopPanel(engine::Scene& scene, Node& panels) {
   Node* vipTabTemplate = TabTemplate(*templates, "VipTabTemplate", "VIP", look::Hex(0xD4A017), -1);
 
   // The rewarded and VIP rows share one line above the grid.
-  Node* bigLine = CreateUiNode(*lower, "BigBtnLine", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -280.0f}, {1000.0f, 220.0f});
+  Node* bigLine = CreateUiNode(*lower, "BigBtnLine", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -280.0f}, {1000.0f, 236.0f});
   auto makeRow = [&](const std::string& name, float x, const std::string& caption, uint32_t color) {
-    Node* row = CreateUiNode(*bigLine, name, glm::vec2(0.5f), glm::vec2(0.5f), {x, 0.0f}, {470.0f, 220.0f});
+    Node* row = CreateUiNode(*bigLine, name, glm::vec2(0.5f), glm::vec2(0.5f), {x, 0.0f}, {470.0f, 236.0f});
     look::Plate(*row, look::Hex(color, 0.35f), 44.0f);
-    Node* captionNode = CreateUiNode(*row, "Caption", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 4.0f}, {300.0f, 44.0f});
+    Node* captionNode = CreateUiNode(*row, "Caption", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {440.0f, 36.0f});
     captionNode->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
-    look::Label(*captionNode, caption, 32.0f, look::Hex(look::kWhite), look::Hex(color, 0.9f));
+    look::Label(*captionNode, caption, 28.0f, look::Hex(look::kWhite), look::Hex(color, 0.9f))->SetWrap(false);
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->SetSpacing(30.0f);
-    layout->SetPadding({0.0f, 0.0f, 24.0f, 0.0f});
+    layout->SetPadding({0.0f, 0.0f, 40.0f, 0.0f});
     layout->SetChildAlignment(TextAnchor::MiddleCenter);
     layout->SetChildControlWidth(false);
     layout->SetChildControlHeight(false);
@@ -339,11 +339,11 @@ ShopPanel* CreateShopPanel(engine::Scene& scene, Node& panels) {
   Node* rvRow = makeRow("RewardedRow", -250.0f, "WATCH TO UNLOCK", 0x8B5CF6);
   Node* vipRow = makeRow("VipRow", 250.0f, "VIP ONLY", 0xD4A017);
 
-  Node* grid = CreateUiNode(*lower, "Grid", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 560.0f}, {1000.0f, 420.0f});
+  Node* grid = CreateUiNode(*lower, "Grid", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 560.0f}, {1000.0f, 404.0f});
   Node* skinTemplate = SkinButtonTemplate(*templates);
 
   // Pages: the arrows and one point per page.
-  Node* pages = CreateUiNode(*lower, "Pages", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 300.0f}, {1000.0f, 110.0f});
+  Node* pages = CreateUiNode(*lower, "Pages", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 300.0f}, {1000.0f, 100.0f});
   PushButton* leftArrow = look::Button(*pages, "leftArrowBtn", {0.0f, 0.5f}, {90.0f, 0.0f}, {120.0f, 100.0f}, "<",
                                        look::Hex(look::kSky), std::nullopt, 64.0f);
   PushButton* rightArrow = look::Button(*pages, "rightArrowBtn", {1.0f, 0.5f}, {-90.0f, 0.0f}, {120.0f, 100.0f}, ">",

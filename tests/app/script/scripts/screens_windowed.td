@@ -26,3 +26,14 @@ wait 5               # the no-thanks button shows after its delay
 screenshot lose_popup.png
 tap retryFakeRVBtn
 wait-for MainPanel
+# The shop over the menu on two of its tabs, then home.
+wait 2
+tap shopBtn
+wait-for ShopPanel
+wait 2
+screenshot shop_skins.png
+tap Shop_Tab_ACCESSORIES
+wait 2
+screenshot shop_accessories.png
+tap homeBtn
+wait-for MainPanel
