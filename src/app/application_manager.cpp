@@ -3,6 +3,7 @@
 #include "app/scene_managers/a_scene_manager.h"
 #include "app/scene_managers/ad_gating.h"
 #include "app/wallet/wallet.h"
+#include "audio/feedback.h"
 #include "build_version.h"
 #include "gameplay/flow/game_manager.h"
 #include "platform/device/data_folder.h"
@@ -38,6 +39,9 @@ ApplicationManager::ApplicationManager(GameConfig authoredConfig, GameAssets ass
 }
 
 ApplicationManager::~ApplicationManager() {
+  if (m_storeAgent && PurchasingManagement::PurchasingManager::agent() == m_storeAgent.get()) {
+    PurchasingManagement::PurchasingManager::SetAgent(nullptr);
+  }
   if (g_singleton == this) g_singleton = nullptr;
 }
 
@@ -171,19 +175,14 @@ engine::Routine ApplicationManager::BootCR() {
   m_gameDatas.Initialize();
   engine::Haptics::SetHapticsActive(m_gameDatas.isVibrationActive());
 
-  if (!m_gameConfig.application.enablePurchasing || !m_purchaseManager) {
+  if (!m_gameConfig.application.enablePurchasing || !m_storeAgent) {
     if (m_gameConfig.application.enablePurchasing) {
       engine::log::Warning("Purchasing is enabled but no store is set: purchases are unavailable");
     }
     co_await engine::NextFrame{};
   } else {
-    m_purchaseManager->Initialize(
-        [this](bool initialised) {
-          m_purchasingInitialised = initialised;
-          m_purchasingInitializationComplete = true;
-          onInAppPurchaseAvailabilityChange.Raise(initialised);
-        },
-        [](const PurchasingManagement::PurchaseEvent&) {});
+    PurchasingManager::Initialize([this](bool initialised) { OnPurchasingManagerInitializationComplete(initialised); },
+                                  [this](const std::string& id) { OnProductBought(id); });
     const auto online = m_isOnline ? m_isOnline : [] { return engine::Network::IsReachable(); };
     do {
       co_await engine::NextFrame{};
@@ -211,6 +210,46 @@ engine::Routine ApplicationManager::BootCR() {
   m_bootFinished = true;
   engine::log::Info("Boot finished: version {} build {}, session {}", TD_APP_VERSION, TD_BUILD_NUMBER,
                     m_gameDatas.savedDatas().sessionCount);
+}
+
+void ApplicationManager::SetStoreAgent(std::unique_ptr<PurchasingManagement::StoreAgent> agent) {
+  if (m_storeAgent && PurchasingManagement::PurchasingManager::agent() == m_storeAgent.get()) {
+    PurchasingManagement::PurchasingManager::SetAgent(nullptr);
+  }
+  m_storeAgent = std::move(agent);
+  if (g_singleton == this || !g_singleton) PurchasingManagement::PurchasingManager::SetAgent(m_storeAgent.get());
+}
+
+void ApplicationManager::OnPurchasingManagerInitializationComplete(bool isInitialized) {
+  engine::log::Info("ApplicationManager - Purchasing Manager initialized [{}]", isInitialized ? "True" : "False");
+  m_purchasingInitializationComplete = true;
+  m_purchasingInitialised = isInitialized;
+  onInAppPurchaseAvailabilityChange.Raise(isInitialized);
+}
+
+void ApplicationManager::OnProductBought(const std::string& productId) {
+  engine::log::Info("ApplicationManager - IAP Product bought [{}]", productId);
+  Feedback::PlayNamedSound("ClaimBtn");
+  m_gameDatas.SetIAPPurchased(productId);
+  const auto& ids = m_gameConfig.iap.iapIdArray;
+  const auto noAds = static_cast<size_t>(IAPType::NOADS);
+  if (noAds < ids.size() && ids[noAds] == productId) {
+    // The no-ads product removes the ads it is sold for.
+    UnlockNoAds();
+  } else if (const std::string name = PurchasingManager::getProductName(productId); name.empty() || name == "none") {
+    engine::log::Error("ApplicationManager - Unrecognized product id");
+  }
+  RequestSave();
+}
+
+void ApplicationManager::UnlockNoAds() {
+  if (!g_singleton) return;
+  if (isAdsEnabled()) {
+    if (auto* manager = currentSceneManager()) manager->HideBanner();
+  }
+  datas().SetNoAds(true);
+  SaveGameDatas();
+  onVipBought.Raise();
 }
 
 void ApplicationManager::OnAdsReady() {

@@ -57,6 +57,12 @@ class ApplicationManager : public engine::Component {
   static void SetCurrentSceneManager(ASceneManager* manager);
   static bool isPurchasingEnabled();
   static bool PurchasingInitialised();
+  // The purchase layer's two boot callbacks: the store's start-up result, and every product the
+  // store reports bought (new or restored), recorded in the player data.
+  void OnPurchasingManagerInitializationComplete(bool isInitialized);
+  void OnProductBought(const std::string& productId);
+  // Advertising off for good: the banner goes, no more interstitials (rewarded videos stay).
+  static void UnlockNoAds();
   // Ad gating (see scene_managers/ad_gating.h).
   static bool isAdsEnabled();
   static bool ShouldShowBannerAd();
@@ -94,9 +100,8 @@ class ApplicationManager : public engine::Component {
 
   // --- wiring done by the app before the boot (all optional)
   void SetAdsAgent(std::unique_ptr<AdsManagement::AAdsAgent> agent) { m_adsAgent = std::move(agent); }
-  void SetPurchaseManager(std::unique_ptr<PurchasingManagement::PurchaseManager> manager) {
-    m_purchaseManager = std::move(manager);
-  }
+  // The store behind the purchase facade (owned; handed to the facade for the manager's life).
+  void SetStoreAgent(std::unique_ptr<PurchasingManagement::StoreAgent> agent);
   void SetMainCamera(engine::Node* camera) { m_mainCamera = camera; }
   // Whether the device is online (replaceable for tests; defaults to the platform's answer).
   void SetReachability(std::function<bool()> online) { m_isOnline = std::move(online); }
@@ -141,7 +146,7 @@ class ApplicationManager : public engine::Component {
   GameAssets m_gameAssets;
   GameDatas m_gameDatas;
   std::unique_ptr<AdsManagement::AAdsAgent> m_adsAgent;
-  std::unique_ptr<PurchasingManagement::PurchaseManager> m_purchaseManager;
+  std::unique_ptr<PurchasingManagement::StoreAgent> m_storeAgent;
   std::unique_ptr<APublisherInterface> m_publisher;
   // The analytics back ends in the data folder, connected from the boot's second step.
   std::unique_ptr<DesktopAnalytics> m_analytics;

@@ -264,10 +264,16 @@ TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
 }
 
 TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) {
-  EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells no removal of ads";
+  EXPECT_TRUE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells the removal of ads";
   EXPECT_TRUE(menu().m_shopBtn->node().activeSelf()) << "the shop is in the game";
   EXPECT_FALSE(menu().m_settingsBtn->node().activeSelf()) << "no settings screen yet";
   EXPECT_FALSE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "no upgrade cards yet";
+
+  ApplicationManager::config().application.enableNoAdsPurchase = false;
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_FALSE(menu().m_noAdsBtn->node().activeSelf()) << "off by the setting";
 
   ApplicationManager::config().application.enableNoAdsPurchase = true;
   StartLevel();

@@ -336,9 +336,10 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_EQ(c.application.targetFrameRate, 60);
   // The desktop simulates its ads: players see the rewarded paths, interstitials and the banner.
   EXPECT_TRUE(c.application.enableAds);
-  EXPECT_FALSE(c.application.enablePurchasing);
+  // Purchases go through the desktop store; the menu offers no-ads.
+  EXPECT_TRUE(c.application.enablePurchasing);
   EXPECT_TRUE(c.application.enableNofications);
-  EXPECT_FALSE(c.application.enableNoAdsPurchase);
+  EXPECT_TRUE(c.application.enableNoAdsPurchase);
   EXPECT_FALSE(c.ratebox.useRatebox);
   EXPECT_TRUE(c.ads.useInterstitial);
   EXPECT_TRUE(c.ads.useBanner);

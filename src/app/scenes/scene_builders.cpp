@@ -2,6 +2,7 @@
 
 #include "app/ads_wiring.h"
 #include "app/application_manager.h"
+#include "app/purchase_wiring.h"
 #include "app/interface_wiring.h"
 #include "app/scene_managers/main_scene_manager.h"
 #include "app/scenes/theme_applier.h"
@@ -46,6 +47,7 @@ struct GameplayContent {
 void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAssets& assets) {
   auto* app = scene.CreateNode("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
   app->SetAdsAgent(CreateDesktopAdAgent());
+  app->SetStoreAgent(CreateDesktopStore());
   scene.CreateNode("SceneLoader")->AddComponent<InitSceneLoader>();
 }
 
@@ -101,8 +103,16 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneB
   engine::Node* managerNode = scene.CreateNode("MainSceneManager");
   managerNode->SetActive(false);
   auto* sceneManager = managerNode->AddComponent<MainSceneManager>();
-  const MainSceneUI ui = BuildMainSceneUI(
-      scene, {.menuView = menuView, .slideArea = gameplay.slideArea, .quit = [] { ApplicationManager::Quit(); }});
+  const MainSceneUI ui = BuildMainSceneUI(scene, {.menuView = menuView,
+                                                  .slideArea = gameplay.slideArea,
+                                                  .quit = [] { ApplicationManager::Quit(); },
+                                                  .setBannerShown =
+                                                      [](bool shown) {
+                                                        if (auto* manager = ApplicationManager::currentSceneManager()) {
+                                                          shown ? manager->ShowBanner() : manager->HideBanner();
+                                                        }
+                                                      },
+                                                  .packProductIds = PackProductIds()});
   sceneManager->gameManager = gameplay.gameManager;
   sceneManager->panelToOpen = ui.menu;
   sceneManager->SetUIManager(ui.manager);

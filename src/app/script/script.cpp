@@ -120,7 +120,8 @@ bool IsClassName(const std::string& text) {
 }
 
 constexpr const char* kCommands =
-    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-equipped, screenshot";
+    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-equipped, screenshot, "
+    "ad, store";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -239,6 +240,19 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     step.kind = StepKind::Screenshot;
     if (args.size() != 1 || args[0].empty()) return "screenshot needs one file name (in double quotes if it has spaces)";
     step.text = args[0];
+    return {};
+  }
+  if (command == "ad") {
+    step.kind = StepKind::Ad;
+    if (args.size() != 1 || (args[0] != "finish" && args[0] != "close")) return "ad needs \"finish\" or \"close\"";
+    step.names = args;
+    step.seconds = kWaitForTimeoutSeconds;
+    return {};
+  }
+  if (command == "store") {
+    step.kind = StepKind::Store;
+    if (args.size() != 1 || (args[0] != "fail" && args[0] != "cancel")) return "store needs \"fail\" or \"cancel\"";
+    step.names = args;
     return {};
   }
   return "unknown step \"" + command + "\" (known: " + kCommands + ")";

@@ -7,13 +7,20 @@
 //   key NAME                      press and release a key (escape, space, return, a, 1, f1, ...)
 //   drag X1 Y1 X2 Y2 [SECONDS]    a finger moved in reference pixels (1080x1920, top-left origin)
 //   wait SECONDS                  game time
-//   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND
+//   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND, or a
+//                                 simulated ad of that class (EditorInterstitial, EditorRewardedVideo)
+//                                 is on screen
 //   place-bombs [none|losing]     the level's stored winning placement, touched in; "none": nothing;
 //                                 "losing": one bomb whose cut leaves the building over the line
 //                                 (app/autoplay/losing_bomb.h; fails on a level that has none)
 //   expect-text TEXT              some visible text contains TEXT
 //   expect-currency NAME OP N     the wallet's balance compared with N, OP one of = > <
 //   screenshot FILE               a PNG of the window (headless runs note it and go on)
+//   ad finish                     the simulated ad on screen (waits for one) is watched to the end and
+//                                 closed: the claim or close button once it appears
+//   ad close                      the simulated ad is left early: the video's skip; an interstitial
+//                                 as soon as its close button appears
+//   store fail | store cancel     the desktop store's next purchase fails / is cancelled by the player
 //
 // `#` outside double quotes starts a comment; a name or file with spaces goes in double quotes;
 // expect-text takes the rest of its line. Errors name the file, the line and the problem.
@@ -64,6 +71,8 @@ enum class StepKind {
   ExpectCurrency,
   ExpectEquipped,
   Screenshot,
+  Ad,
+  Store,
   Custom,  // made in code (the autoplay), never read from a file
 };
 

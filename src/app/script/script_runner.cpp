@@ -22,7 +22,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/runtime.h"
+#include "services/purchasing/desktop_store_agent.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/ads/editor_ad_screens.h"
 
 #include <fmt/format.h>
 
@@ -558,6 +560,83 @@ class ScreenshotStep final : public ActiveStep {
   std::shared_ptr<State> m_state;
 };
 
+// --- ad finish, ad close
+
+// Ends the simulated ad on screen as a player would, with a tap on its button. Ads run while the
+// game's time stands still, so this step counts real time.
+class AdStep final : public ActiveStep {
+ public:
+  explicit AdStep(const ScriptStep& step) : m_finish(step.names.front() == "finish"), m_limit(step.seconds) {}
+  StepOutcome Advance(const StepClock& clock) override {
+    if (m_tap) {
+      m_tapClock.elapsed += clock.unscaledDeltaTime;
+      m_tapClock.deltaTime = clock.unscaledDeltaTime;
+      m_tapClock.unscaledDeltaTime = clock.unscaledDeltaTime;
+      m_tapClock.unscaledElapsed += clock.unscaledDeltaTime;
+      if (m_tapStarted) ++m_tapClock.frames;
+      m_tapStarted = true;
+      StepOutcome outcome = m_tap->Advance(m_tapClock);
+      if (outcome.state == StepOutcome::State::Done) {
+        return StepOutcome::Done(fmt::format("{} {}: {}", m_finish ? "finished" : "closed", m_ad, outcome.message));
+      }
+      return outcome;
+    }
+    const std::string button = WhichButton();
+    if (!button.empty()) {
+      ScriptStep tap;
+      tap.kind = StepKind::Tap;
+      tap.names = {button};
+      tap.seconds = m_limit;
+      m_tap = std::make_unique<TapStep>(tap);
+      return Advance(StepClock{});
+    }
+    if (clock.unscaledElapsed < m_limit) return StepOutcome::Running();
+    return StepOutcome::Failed(m_ad.empty() ? fmt::format("no simulated ad came within {:.0f} s", m_limit)
+                                            : fmt::format("{} could not be {} within {:.0f} s", m_ad,
+                                                          m_finish ? "watched to the end" : "closed", m_limit));
+  }
+
+ private:
+  // The button to tap once it shows ("" while none is there yet).
+  std::string WhichButton() {
+    if (!engine::Runtime::HasCurrent()) return {};
+    auto& runtime = engine::Runtime::Get();
+    if (EditorRewardedVideo* video = runtime.FindObjectOfType<EditorRewardedVideo>()) {
+      m_ad = "EditorRewardedVideo";
+      if (!m_finish) return video->m_skipAdBtn && video->m_skipAdBtn->node().activeInHierarchy() ? "skipAdBtn" : "";
+      return video->m_closeAdBtn && video->m_closeAdBtn->node().activeInHierarchy() ? "closeAdBtn" : "";
+    }
+    if (EditorInterstitial* ad = runtime.FindObjectOfType<EditorInterstitial>()) {
+      m_ad = "EditorInterstitial";
+      return ad->m_closeAdBtn && ad->m_closeAdBtn->node().activeInHierarchy() ? "closeAdBtn" : "";
+    }
+    return {};
+  }
+
+  bool m_finish;
+  float m_limit;
+  std::string m_ad;
+  std::unique_ptr<TapStep> m_tap;
+  StepClock m_tapClock;
+  bool m_tapStarted = false;
+};
+
+// --- store fail, store cancel
+
+class StoreStep final : public ActiveStep {
+ public:
+  explicit StoreStep(const ScriptStep& step) : m_fail(step.names.front() == "fail") {}
+  StepOutcome Advance(const StepClock&) override {
+    auto* store = dynamic_cast<PurchasingManagement::DesktopStoreAgent*>(PurchasingManagement::PurchasingManager::agent());
+    if (!store) return StepOutcome::Failed("the game has no desktop store (purchasing is off)");
+    m_fail ? store->FailNext() : store->CancelNext();
+    return StepOutcome::Done(m_fail ? "the next purchase fails" : "the next purchase is cancelled");
+  }
+
+ private:
+  bool m_fail;
+};
+
 // --- steps made in code
 
 class CustomStep final : public ActiveStep {
@@ -586,6 +665,8 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
     case StepKind::ExpectCurrency: return std::make_unique<ExpectCurrencyStep>(step, options);
     case StepKind::ExpectEquipped: return std::make_unique<ExpectEquippedStep>(step);
     case StepKind::Screenshot: return std::make_unique<ScreenshotStep>(step, options);
+    case StepKind::Ad: return std::make_unique<AdStep>(step);
+    case StepKind::Store: return std::make_unique<StoreStep>(step);
     case StepKind::Custom: return std::make_unique<CustomStep>(step.custom);
   }
   return std::make_unique<CustomStep>(nullptr);

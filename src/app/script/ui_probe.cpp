@@ -1,5 +1,7 @@
 #include "app/script/ui_probe.h"
 
+#include "ui/screens/ads/editor_ad_screens.h"
+
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/event_system.h"
@@ -169,12 +171,21 @@ AUIManager* FindUIManager() {
 
 std::string ScreenState::Describe() const {
   if (!hasManager) return "the scene has no UI manager";
-  return fmt::format("the current panel is {} and {}", panel.empty() ? "none" : panel,
-                     popup.empty() ? "no popup is active" : "the active popup is " + popup);
+  return fmt::format("the current panel is {} and {}{}", panel.empty() ? "none" : panel,
+                     popup.empty() ? "no popup is active" : "the active popup is " + popup,
+                     ad.empty() ? "" : "; the ad " + ad + " is on screen");
 }
 
 ScreenState CurrentScreens() {
   ScreenState state;
+  if (engine::Runtime::HasCurrent()) {
+    auto& runtime = engine::Runtime::Get();
+    if (runtime.FindObjectOfType<EditorRewardedVideo>()) {
+      state.ad = "EditorRewardedVideo";
+    } else if (runtime.FindObjectOfType<EditorInterstitial>()) {
+      state.ad = "EditorInterstitial";
+    }
+  }
   AUIManager* manager = FindUIManager();
   if (!manager) return state;
   state.hasManager = true;

@@ -58,7 +58,10 @@ struct ScreenState {
   bool hasManager = false;
   std::string panel;
   std::string popup;
-  bool Is(const std::string& kind) const { return (!panel.empty() && panel == kind) || (!popup.empty() && popup == kind); }
+  std::string ad;  // the simulated ad over everything ("EditorInterstitial", ...), "" when none
+  bool Is(const std::string& kind) const {
+    return (!panel.empty() && panel == kind) || (!popup.empty() && popup == kind) || (!ad.empty() && ad == kind);
+  }
   std::string Describe() const;
 };
 ScreenState CurrentScreens();

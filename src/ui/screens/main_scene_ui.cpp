@@ -27,6 +27,8 @@
 #include "ui/screens/main_scene_ui_manager.h"
 #include "ui/screens/shop_panel.h"
 #include "ui/screens/shop_panel_builder.h"
+#include "ui/screens/purchasing/purchase_builders.h"
+#include "ui/screens/purchasing/purchase_screens.h"
 #include "ui/framework/ui_look.h"
 
 #include <memory>
@@ -412,6 +414,9 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.hud = BuildHud(*panels, options);
   ui.shop = CreateShopPanel(scene, *panels);
   ui.menu->m_shopPanelKind = ui.shop->GetType();
+  ui.iapPanel = BuildIAPPanel(*panels);
+  ui.iapPanel->m_setBannerShown = options.setBannerShown;
+  if (auto* noAds = ui.menu->m_noAdsBtn.get()) MakeNoAdsBuyButton(*noAds);
 
   Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
   auto* topGroup = tops->AddComponent<CanvasGroup>();
@@ -423,6 +428,9 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   auto* popupGroup = popups->AddComponent<CanvasGroup>();
   ui.leaveGame = BuildLeaveGame(*popups, options);
   ui.lose = CreateLosePopup(*popups);
+  ui.iapPopup = BuildIAPPopup(*popups, options.packProductIds);
+  ui.restorePurchase = BuildRestorePurchasePopup(*popups);
+  ui.storeConfirm = BuildStoreConfirmPopup(*popups);
 
   ProcessingPopup* processing = CreateProcessingPopup(*ui.root);
 
@@ -435,6 +443,13 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->AddPanel(ui.shop);
   ui.manager->AddPopup(ui.leaveGame);
   ui.manager->AddPopup(ui.lose);
+  ui.manager->AddPanel(ui.iapPanel);
+  ui.manager->AddPopup(ui.iapPopup);
+  ui.manager->AddPopup(ui.restorePurchase);
+  ui.manager->AddPopup(ui.storeConfirm);
+  ui.iapPanel->onRestoreResult = [manager = engine::Ref<MainSceneUIManager>(ui.manager)](bool restored) {
+    if (auto* popup = manager ? manager->OpenPopup<RestorePurchasePopup>(0.0f) : nullptr) popup->Init(restored);
+  };
   ui.manager->AddTopCanvas(currencyBar);
   ui.manager->SetProcessingPopup(processing);
   ui.manager->m_panelCanvasGroup = panelGroup;

@@ -7,7 +7,9 @@
 //   sceneManager->SetUIManager(ui.manager);
 #pragma once
 
+#include <array>
 #include <functional>
+#include <string>
 
 namespace engine {
 class Node;
@@ -18,6 +20,10 @@ class VirtualCamera;
 namespace Tolvek {
 
 class GamePanel;
+class IAPPanel;
+class IAPPopup;
+class RestorePurchasePopup;
+class StoreConfirmPopup;
 class LeaveGamePopup;
 class LosePopup;
 class MainPanel;
@@ -29,6 +35,8 @@ struct MainSceneUIOptions {
   engine::VirtualCamera* menuView = nullptr;  // the menu's camera view (priority 100 while shown)
   SlideArea* slideArea = nullptr;             // the level's touch area (HUD idle hint)
   std::function<void()> quit;                 // what accepting the leave-game question does
+  std::function<void(bool shown)> setBannerShown;  // the ad banner around the purchase panel
+  std::array<std::string, 3> packProductIds{};      // the pack page's two items and the whole pack
 };
 
 struct MainSceneUI {
@@ -39,6 +47,10 @@ struct MainSceneUI {
   ShopPanel* shop = nullptr;
   LeaveGamePopup* leaveGame = nullptr;
   LosePopup* lose = nullptr;
+  IAPPanel* iapPanel = nullptr;
+  IAPPopup* iapPopup = nullptr;
+  StoreConfirmPopup* storeConfirm = nullptr;
+  RestorePurchasePopup* restorePurchase = nullptr;
 };
 
 MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& options = {});

@@ -99,9 +99,13 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
   };
   const Case cases[] = {
       {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, place-bombs, "
-                    "expect-text, expect-currency, expect-equipped, screenshot)"},
+                    "expect-text, expect-currency, expect-equipped, screenshot, ad, store)"},
       {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
       {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
+      {"ad", "ad needs \"finish\" or \"close\""},
+      {"ad skip", "ad needs \"finish\" or \"close\""},
+      {"store refund", "store needs \"fail\" or \"cancel\""},
+      {"store fail now", "store needs \"fail\" or \"cancel\""},
       {"tap", "tap needs one button name (put a name with spaces in double quotes)"},
       {"tap LEVEL 2", "tap needs one button name (put a name with spaces in double quotes)"},
       {"tap \"\"", "tap: the button name is empty"},

@@ -71,7 +71,9 @@ using testsupport::LogLines;
 
 class BootedApp {
  public:
-  explicit BootedApp(GameConfig config = {}, GameAssets assets = CoinCatalogue(), bool withAgent = true) {
+  // `beforeBoot` runs on the new manager before its boot (a store to set, ...).
+  explicit BootedApp(GameConfig config = {}, GameAssets assets = CoinCatalogue(), bool withAgent = true,
+                     std::function<void(ApplicationManager&)> beforeBoot = {}) {
     engine::DataFolder::SetPath(m_folder.path());
     m_previousReachability = engine::Network::SetReachability(&reachability);
     GameConfig::ResetClassWideState();
@@ -89,6 +91,7 @@ class BootedApp {
       agent = owned.get();
       app->SetAdsAgent(std::move(owned));
     }
+    if (beforeBoot) beforeBoot(*app);
     booted = driver->RunUntil([this] { return app->bootFinished(); }, 20);
     // Test content goes into its own scene; the application manager is persistent.
     scene_ = &driver->runtime().LoadEmptyScene("MainScene");
@@ -107,6 +110,7 @@ class BootedApp {
   BootedApp& operator=(const BootedApp&) = delete;
 
   engine::Scene& scene() { return *scene_; }
+  const std::filesystem::path& folder() const { return m_folder.path(); }
   GameDatas& datas() { return ApplicationManager::datas(); }
   GameConfig& config() { return ApplicationManager::config(); }
   void Frames(int count) { driver->RunFrames(count); }

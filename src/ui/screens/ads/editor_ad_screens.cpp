@@ -71,7 +71,7 @@ Text* PlacementLabel(Node& parent, const std::string& label) {
 
 void EditorInterstitial::Start() {
   m_remaining = m_seconds;
-  if (auto* close = m_closeBtn.get()) close->onClick.AddListener([this] { Close(); });
+  if (auto* close = m_closeAdBtn.get()) close->onClick.AddListener([this] { Close(); });
   Refresh();
 }
 
@@ -84,7 +84,7 @@ void EditorInterstitial::Update() {
 void EditorInterstitial::Refresh() {
   const bool done = m_remaining <= 0.0f;
   if (auto* countdown = m_countdown.get()) countdown->SetActive(!done);
-  if (auto* close = m_closeBtn.get()) close->node().SetActive(done);
+  if (auto* close = m_closeAdBtn.get()) close->node().SetActive(done);
   if (auto* text = m_countdownText.get()) text->SetText(std::to_string(static_cast<int>(std::ceil(m_remaining))));
   if (auto* ring = m_countdownRing.get(); ring && m_seconds > 0.0f) ring->SetFillAmount(m_remaining / m_seconds);
 }
@@ -102,8 +102,8 @@ void EditorInterstitial::Close() {
 
 void EditorRewardedVideo::Start() {
   m_remaining = m_seconds;
-  if (auto* skip = m_skipBtn.get()) skip->onClick.AddListener([this] { Skip(); });
-  if (auto* close = m_closeBtn.get()) close->onClick.AddListener([this] { Close(); });
+  if (auto* skip = m_skipAdBtn.get()) skip->onClick.AddListener([this] { Skip(); });
+  if (auto* close = m_closeAdBtn.get()) close->onClick.AddListener([this] { Close(); });
   Refresh();
 }
 
@@ -115,8 +115,8 @@ void EditorRewardedVideo::Update() {
 
 void EditorRewardedVideo::Refresh() {
   const bool done = m_remaining <= 0.0f;
-  if (auto* skip = m_skipBtn.get()) skip->node().SetActive(!done);
-  if (auto* close = m_closeBtn.get()) close->node().SetActive(done);
+  if (auto* skip = m_skipAdBtn.get()) skip->node().SetActive(!done);
+  if (auto* close = m_closeAdBtn.get()) close->node().SetActive(done);
   if (auto* bar = m_progress.get(); bar && m_seconds > 0.0f) bar->SetFillAmount(1.0f - m_remaining / m_seconds);
   if (auto* status = m_statusText.get()) {
     status->SetText(done ? "Reward earned!"
@@ -169,7 +169,7 @@ EditorInterstitial* CreateEditorInterstitial(engine::Scene& scene, const std::st
   Node* countText = CreateStretchedNode(*countdown, "Seconds");
   Text* count = look::Label(*countText, "5", 52.0f);
 
-  PushButton* close = look::Button(*root, "closeBtn", {1.0f, 1.0f}, {-110.0f, -110.0f}, {120.0f, 120.0f}, "X",
+  PushButton* close = look::Button(*root, "closeAdBtn", {1.0f, 1.0f}, {-110.0f, -110.0f}, {120.0f, 120.0f}, "X",
                                    look::Hex(0x000000, 0.55f), std::nullopt, 60.0f);
   look::Button(*root, "playBtn", {0.5f, 0.0f}, {0.0f, 330.0f}, {640.0f, 170.0f}, "PLAY NOW", look::Hex(look::kLeaf),
                IconKind::Play, 76.0f);
@@ -182,7 +182,7 @@ EditorInterstitial* CreateEditorInterstitial(engine::Scene& scene, const std::st
   screen->m_countdown = countdown;
   screen->m_countdownText = count;
   screen->m_countdownRing = ring;
-  screen->m_closeBtn = close;
+  screen->m_closeAdBtn = close;
   close->node().SetActive(seconds <= 0.0f);
   return screen;
 }
@@ -209,9 +209,9 @@ EditorRewardedVideo* CreateEditorRewardedVideo(engine::Scene& scene, const std::
   fill->SetFillAmount(0.0f);
   fill->raycastTarget = false;
 
-  PushButton* skip = look::Button(*root, "skipBtn", {1.0f, 1.0f}, {-150.0f, -100.0f}, {220.0f, 100.0f}, "SKIP",
+  PushButton* skip = look::Button(*root, "skipAdBtn", {1.0f, 1.0f}, {-150.0f, -100.0f}, {220.0f, 100.0f}, "SKIP",
                                   look::Hex(0x000000, 0.55f), std::nullopt, 46.0f);
-  PushButton* close = look::Button(*root, "closeBtn", {0.5f, 0.0f}, {0.0f, 230.0f}, {640.0f, 170.0f}, "CLAIM",
+  PushButton* close = look::Button(*root, "closeAdBtn", {0.5f, 0.0f}, {0.0f, 230.0f}, {640.0f, 170.0f}, "CLAIM",
                                    look::Hex(look::kLeaf), IconKind::Coin, 80.0f);
   Text* text = PlacementLabel(*root, label);
 
@@ -221,8 +221,8 @@ EditorRewardedVideo* CreateEditorRewardedVideo(engine::Scene& scene, const std::
   screen->m_label = text;
   screen->m_statusText = status;
   screen->m_progress = fill;
-  screen->m_skipBtn = skip;
-  screen->m_closeBtn = close;
+  screen->m_skipAdBtn = skip;
+  screen->m_closeAdBtn = close;
   close->node().SetActive(seconds <= 0.0f);
   return screen;
 }

@@ -36,7 +36,7 @@ class EditorInterstitial : public engine::ComponentBase<EditorInterstitial> {
   engine::Ref<engine::ui::Text> m_countdownText;
   engine::Ref<engine::ui::Image> m_countdownRing;
   engine::Ref<engine::Node> m_countdown;
-  engine::Ref<PushButton> m_closeBtn;
+  engine::Ref<PushButton> m_closeAdBtn;
 
   float remaining() const { return m_remaining; }
   bool canClose() const { return m_remaining <= 0.0f; }
@@ -59,8 +59,8 @@ class EditorRewardedVideo : public engine::ComponentBase<EditorRewardedVideo> {
   engine::Ref<engine::ui::Text> m_label;
   engine::Ref<engine::ui::Text> m_statusText;
   engine::Ref<engine::ui::Image> m_progress;
-  engine::Ref<PushButton> m_skipBtn;
-  engine::Ref<PushButton> m_closeBtn;
+  engine::Ref<PushButton> m_skipAdBtn;
+  engine::Ref<PushButton> m_closeAdBtn;
 
   float remaining() const { return m_remaining; }
   bool watchedToEnd() const { return m_remaining <= 0.0f; }
