@@ -81,8 +81,10 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
     std::this_thread::sleep_for(std::chrono::duration<double>(delay(random)));
     ::kill(game, SIGKILL);
     const int status = WaitFor(game);
-    // The game may also have ended by itself; it must not have failed on its own.
-    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    // The game may also have ended by itself: the progress the kills left can reach the end of the
+    // campaign inside the kill window, where autoplay exits 1 on the level it cannot win. Anything
+    // else (a crash, an error exit) is a failure.
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) <= 1)) << status;
 
     for (const char* name : {"product.sav", "product.bak"}) {
       const auto file = data.path() / name;
