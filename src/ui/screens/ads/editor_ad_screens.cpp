@@ -53,7 +53,7 @@ void Poster(Node& parent, float top) {
   look::AddIcon(*bomb, IconKind::Bomb);
   engine::tween::Scale(bomb, 1.12f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::InOutSine).SetIgnoreTimeScale();
   Node* title = CreateUiNode(*poster, "Title", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 330.0f}, {-40.0f, 130.0f});
-  look::Label(*title, "TUMBLEDOWN", 104.0f, look::Hex(look::kOrange), look::Hex(0x7A3E00, 0.5f));
+  look::Label(*title, "TUMBLEDOWN", 88.0f, look::Hex(look::kOrange), look::Hex(0x7A3E00, 0.5f));
   Node* line = CreateUiNode(*poster, "Tagline", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 220.0f}, {-60.0f, 90.0f});
   look::Label(*line, "Bring every tower below the line!", 46.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   Node* stars = CreateUiNode(*poster, "Stars", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 110.0f}, {-60.0f, 80.0f});
@@ -154,7 +154,7 @@ EditorInterstitial* CreateEditorInterstitial(engine::Scene& scene, const std::st
   Image* backImage = AddImage(*back, look::Hex(0x0B1B46));  // swallows every tap under the ad
   backImage->SetGradientType(GradientType::Vertical);
   backImage->SetGradientColor(look::Hex(0x1E3C8C));
-  Poster(*root, -520.0f);
+  Poster(*root, -640.0f);
   AdTag(*root, {0.0f, 1.0f}, {110.0f, -90.0f});
 
   Node* countdown = CreateUiNode(*root, "Countdown", {1.0f, 1.0f}, {1.0f, 1.0f}, {-110.0f, -110.0f}, {120.0f, 120.0f});
@@ -192,10 +192,10 @@ EditorRewardedVideo* CreateEditorRewardedVideo(engine::Scene& scene, const std::
   Node* root = AdCanvas(scene, "EditorRewardedVideo");
   Node* back = CreateStretchedNode(*root, "Background");
   AddImage(*back, look::Hex(0x05070F));
-  Poster(*root, -380.0f);
+  Poster(*root, -620.0f);
   AdTag(*root, {0.0f, 1.0f}, {110.0f, -90.0f});
 
-  Node* rewardPlate = CreateUiNode(*root, "Reward", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 470.0f}, {760.0f, 120.0f});
+  Node* rewardPlate = CreateUiNode(*root, "Reward", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 520.0f}, {760.0f, 120.0f});
   look::Plate(*rewardPlate, look::Hex(look::kNavy, 0.8f), 60.0f);
   Node* statusNode = CreateStretchedNode(*rewardPlate, "Status", {40.0f, 0.0f, 40.0f, 0.0f});
   Text* status = look::Label(*statusNode, "", 52.0f, look::Hex(look::kGold), look::Hex(0x000000, 0.4f));

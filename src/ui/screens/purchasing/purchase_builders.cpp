@@ -76,12 +76,12 @@ StoreConfirmPopup* BuildStoreConfirmPopup(Node& popups) {
   Node* node = ScreenNode(popups, "StoreConfirmPopup");
   Node* backdrop = CreateStretchedNode(*node, "Backdrop");
   Image* dim = AddImage(*backdrop, look::Hex(0x0A1030, 0.0f));
-  Node* card = Card(*node, {860.0f, 640.0f}, "CONFIRM PURCHASE", look::kBlue);
-  Node* icon = CreateUiNode(*card, "Store", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -230.0f}, {110.0f, 110.0f});
+  Node* card = Card(*node, {860.0f, 760.0f}, "CONFIRM PURCHASE", look::kBlue);
+  Node* icon = CreateUiNode(*card, "Store", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -240.0f}, {120.0f, 120.0f});
   look::AddIcon(*icon, IconKind::Shop);
-  Text* product = TextIn(*card, "Product", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 10.0f}, {-80.0f, 80.0f}, "", 56.0f, look::kInk);
-  Text* price = TextIn(*card, "Price", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, -70.0f}, {-80.0f, 80.0f}, "", 64.0f, look::kOrange);
-  TextIn(*card, "Note", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 225.0f}, {-80.0f, 50.0f}, "Desktop store - no money is charged",
+  Text* product = TextIn(*card, "Product", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 40.0f}, {-80.0f, 80.0f}, "", 56.0f, look::kInk);
+  Text* price = TextIn(*card, "Price", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, -45.0f}, {-80.0f, 80.0f}, "", 64.0f, look::kOrange);
+  TextIn(*card, "Note", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 240.0f}, {-80.0f, 50.0f}, "Desktop store - no money is charged",
          32.0f, 0x8A91A8);
   PushButton* cancel = look::Button(*card, "cancelBtn", {0.5f, 0.0f}, {-200.0f, 110.0f}, {340.0f, 140.0f}, "CANCEL",
                                     look::Hex(look::kRed), std::nullopt, 60.0f);
