@@ -114,6 +114,8 @@ Node* SkinButtonTemplate(Node& parent) {
   // The selection ring and the equipped tick sit on the skin, so they hide with the graphics.
   skin->m_selectorGameObject = RingBehind(*skin, "Selector", 8.0f, 44.0f, look::Hex(look::kGold));
   Node* equippedRing = RingBehind(*skin, "EquippedRing", 8.0f, 44.0f, look::Hex(look::kLeaf));
+  // Legendary items glow in gold, breathing, behind everything else.
+  Node* legendaryGlow = RingBehind(*skin, "LegendaryGlow", 14.0f, 50.0f, look::Hex(look::kGold, 0.75f));
   Node* tick = Badge(*skin->nodePtr(), "EquippedTick", {1.0f, 1.0f}, {-16.0f, -16.0f}, 56.0f, look::Hex(look::kLeaf), "OK");
   if (Node* tickText = tick->FindChild("Text")) {
     tickText->GetComponent<Text>()->SetText("\xE2\x9C\x93");  // a check mark
@@ -139,6 +141,7 @@ Node* SkinButtonTemplate(Node& parent) {
   skinBtn->m_button = button;
   skinBtn->m_lockedOverlay = locked;
   skinBtn->m_nameText = name;
+  skinBtn->m_legendaryFx = legendaryGlow;
   skinBtn->m_markers[SkinBtn::kRewarded] =
       Badge(node, "RewardedMarker", {1.0f, 1.0f}, {-18.0f, -18.0f}, 60.0f, look::Hex(0x8B5CF6), "", IconKind::Play);
   skinBtn->m_markers[SkinBtn::kTrophy] = Badge(node, "TrophyMarker", {1.0f, 1.0f}, {-18.0f, -18.0f}, 60.0f, look::Hex(look::kAmber), "#1");

@@ -4,6 +4,7 @@
 #include "data/game_datas.h"
 #include "platform/canvas/text.h"
 #include "platform/scene/node.h"
+#include "platform/tween/tween.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/shop_item_icons.h"
 
@@ -17,7 +18,8 @@ SkinBtn::SkinBtn(const SkinBtn& other)
       m_lockedOverlay(other.m_lockedOverlay),
       m_markers(other.m_markers),
       m_nameText(other.m_nameText),
-      m_rvCountText(other.m_rvCountText) {}
+      m_rvCountText(other.m_rvCountText),
+      m_legendaryFx(other.m_legendaryFx) {}
 
 void SkinBtn::RemapReferences(const engine::CloneMap& map) {
   map.Remap(m_button);
@@ -25,6 +27,7 @@ void SkinBtn::RemapReferences(const engine::CloneMap& map) {
   for (auto& marker : m_markers) map.Remap(marker);
   map.Remap(m_nameText);
   map.Remap(m_rvCountText);
+  map.Remap(m_legendaryFx);
 }
 
 void SkinBtn::OnDestroy() {
@@ -44,6 +47,15 @@ void SkinBtn::SetButtonInfo(const UnlockableContent& content) {
       button->UpdateInteractableState(true);
     }
     button->SetUseLoopParticleSystem(content.rarity == Rarity::Legendary);
+  }
+  if (engine::Node* glow = m_legendaryFx.get()) {
+    const bool legendary = content.rarity == Rarity::Legendary;
+    glow->SetActive(legendary);
+    engine::tween::KillTweensOf(glow);
+    if (legendary) {
+      glow->SetLocalScale(glm::vec3(1.0f));
+      engine::tween::Scale(glow, 1.07f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo).SetEase(engine::Ease::InOutSine);
+    }
   }
   if (auto* name = m_nameText.get()) name->SetText(content.displayName);
   UpdateBtnStatus();

@@ -38,6 +38,7 @@ class SkinBtn : public engine::ComponentBase<SkinBtn> {
   std::array<engine::Ref<engine::Node>, kMarkerCount> m_markers{};
   engine::Ref<engine::ui::Text> m_nameText;  // the item's display name (optional)
   engine::Ref<engine::ui::Text> m_rvCountText;  // "1/3" on a rewarded item (optional)
+  engine::Ref<engine::Node> m_legendaryFx;      // the looping glow of a legendary item (optional)
 
   SkinBtn() = default;
   SkinBtn(const SkinBtn& other);

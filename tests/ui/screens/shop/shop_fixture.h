@@ -3,7 +3,8 @@
 //
 // Catalogue: category 0 (skins, on the character) has 3 rewarded items, 21 shop items and one
 // win-panel item; category 1 (haircuts, on the character) has 2 VIP items and 4 shop items;
-// category 2 (accessories, shown on their own) has 3 shop items. Prices 100 first, 400 later.
+// category 2 (accessories, shown on their own) has 3 shop items. Skin2 is legendary. Prices 100
+// first, 400 later.
 #pragma once
 
 #include "platform/canvas/canvas.h"
@@ -59,6 +60,7 @@ inline GameAssets ShopCatalogue() {
   skins.insert(skins.begin() + 6, Item("SkinRV1", ClaimType::RV));
   skins.push_back(Item("SkinRV2", ClaimType::RV));
   skins.push_back(Item("SkinWin", ClaimType::WinPanel));
+  skins[2]->rarity = Rarity::Legendary;
   category(UnlockableContentType::CHARACTER_SKIN, UnlockableContentInstantiationType::ON_CHARACTER, skins);
   category(UnlockableContentType::HAIRCUT, UnlockableContentInstantiationType::ON_CHARACTER,
            {Item("Hair0", ClaimType::Shop), Item("HairVIP0", ClaimType::VIP), Item("Hair1", ClaimType::Shop),

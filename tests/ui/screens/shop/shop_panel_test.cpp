@@ -184,6 +184,8 @@ TEST(ShopPanelTest, ButtonsShowTheirLockAndTheMarkerOfTheirClaim) {
   EXPECT_EQ(owned->shownMarker(), SkinBtn::kMarkerCount);
   EXPECT_FALSE(owned->m_lockedOverlay->activeSelf());
   EXPECT_FLOAT_EQ(owned->button()->Skin()->canvasGroup()->alpha(), 1.0f);
+  EXPECT_TRUE(f.Button("Shop_CHARACTER_SKIN2Btn")->m_legendaryFx->activeSelf()) << "a legendary item glows";
+  EXPECT_FALSE(owned->m_legendaryFx->activeSelf());
   f.shop->OnClickTabBtn(1);
   EXPECT_EQ(f.Button("Shop_HAIRCUT0Btn_VIP")->shownMarker(), SkinBtn::kVIP);
   EXPECT_EQ(f.Button("Shop_HAIRCUT1Btn_VIP")->shownMarker(), SkinBtn::kPremium);
