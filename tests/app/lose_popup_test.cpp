@@ -17,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
 #include "support/temp_folder.h"
+#include "ui/framework/move_and_fade_rect_transform.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/lose_popup.h"
@@ -347,6 +348,26 @@ TEST_F(LosePopupTest, ARevivePlaysOnWithTheBuildingAsItStands) {
   }
   EXPECT_EQ(level->m_buildingElements.size(), pieces.size());
   EXPECT_EQ(datas().totalLevelDoneCount(), 0);
+
+  // Play goes on: the level's bombs are back, the boom button with them, and a new detonation
+  // is decided again by the height check.
+  BombManager* bombs = level->bombManager();
+  ASSERT_NE(bombs, nullptr);
+  EXPECT_EQ(bombs->bombStock(), level->m_startBombStock);
+  EXPECT_FALSE(bombs->bombsHaveExploded);
+  EXPECT_FALSE(level->gameIsFinished);
+  ASSERT_TRUE(hud().m_boomButton);
+  auto* boomRow = hud().m_boomButton->node().GetComponentInParent<MoveAndFadeRectTransform>();
+  ASSERT_NE(boomRow, nullptr);
+  EXPECT_TRUE(boomRow->isVisible()) << "the boom button's row is back";
+  BuildingElement* target = level->m_buildingElements.front().get();
+  ASSERT_NE(bombs->PlaceBomb(target->node().position(), &target->node()), nullptr);
+  EXPECT_EQ(bombs->bombStock(), level->m_startBombStock - 1);
+  bool decided = false;
+  engine::Subscription ended = GameManager::onLevelEnd.Subscribe([&](bool) { decided = true; });
+  bombs->ExplodeAllBombs();
+  EXPECT_TRUE(driver->RunUntil([&] { return decided; }, 3000)) << "the revived attempt is decided again";
+  EXPECT_EQ(game().gameState(), GameState::EndGame);
 }
 
 TEST_F(LosePopupTest, TheBackKeyClosesThePopupAtOnceWithoutAChoiceAndNothingLeavesTwice) {

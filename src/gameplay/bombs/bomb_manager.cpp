@@ -92,6 +92,17 @@ void BombManager::ExplodeAllBombs() {
   m_detonation = StartCoroutine(ExplodeAllBombsCR());
 }
 
+void BombManager::Rearm(int stock) {
+  m_detonation.Stop();
+  for (auto& bomb : m_placedBombs) {
+    if (bomb) engine::Destroy(&bomb->node());
+  }
+  m_placedBombs.clear();
+  bombsHaveExploded = false;
+  maxBombStock = std::max(stock, 0);
+  SetBombStock(maxBombStock);
+}
+
 engine::Routine BombManager::ExplodeAllBombsCR() {
   for (auto& bomb : m_placedBombs) {
     if (bomb) bomb->PreExplosion();

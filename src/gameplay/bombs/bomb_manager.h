@@ -41,6 +41,9 @@ class BombManager : public engine::ComponentBase<BombManager> {
   void RemoveBomb(Bomb* bomb);
   // The boom button (and the space bar): starts the sequence when bombs are placed.
   void ExplodeAllBombs();
+  // A revive: the attempt goes on with the building as it stands, `stock` bombs to place and a
+  // detonation to come. Bombs still placed (none after a detonation) go back to the stock.
+  void Rearm(int stock);
 
   // The level that owns this manager.
   Level* level() const;

@@ -20,7 +20,9 @@ void HeightChecker::RemapReferences(const engine::CloneMap& map) {
 
 Level* HeightChecker::level() const { return node().GetComponentInParent<Level>(); }
 
-void HeightChecker::Start() {
+void HeightChecker::Start() { Rearm(); }
+
+void HeightChecker::Rearm() {
   const GameSettings& settings = GameplayServices::Config().game;
   m_defeatT = settings.defeatTimer;
   m_victoryT = settings.winTimer;

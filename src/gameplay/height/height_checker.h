@@ -31,6 +31,8 @@ class HeightChecker : public engine::ComponentBase<HeightChecker> {
   // World height of the target line (0 without a target line).
   float goalHeight() const;
   void CheckCurrentHeight();
+  // A revive: both timers full again; the decision waits for the next detonation.
+  void Rearm();
 
   Level* level() const;
 

@@ -98,7 +98,15 @@ void Level::ShowView(engine::VirtualCamera* view) {
 
 void Level::StartGame() { ShowView(m_levelVirtualCamera.get()); }
 
-void Level::OnRevive() { ShowView(m_levelVirtualCamera.get()); }
+void Level::OnRevive() {
+  // The attempt goes on with the building as it stands: the player gets the level's bombs again
+  // and the height decision runs once more after their detonation.
+  if (m_bombManager) m_bombManager->Rearm(m_startBombStock);
+  if (heightChecker) heightChecker->Rearm();
+  gameIsFinished = false;
+  onGameStateChanged.Raise(true);
+  ShowView(m_levelVirtualCamera.get());
+}
 
 void Level::OnLevelEnd(bool isWin) { ShowView(isWin ? m_levelWonVirtualCamera.get() : m_levelFailedVirtualCamera.get()); }
 

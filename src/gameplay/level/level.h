@@ -48,7 +48,7 @@ class Level : public engine::ComponentBase<Level>, public LevelAuthored {
   Level(const Level& other) : engine::ComponentBase<Level>(other), LevelAuthored(other) {}
   void RemapReferences(const engine::CloneMap& map) override;
 
-  // Raised with false when the outcome is decided.
+  // Raised with false when the outcome is decided, with true when a revive reopens it.
   static inline engine::Event<bool> onGameStateChanged;
 
   // --- state

@@ -274,6 +274,10 @@ void GamePanel::ReturnToMenu() {
 void GamePanel::Revive() {
   if (auto* home = m_homeBtn.get()) home->SetIsInteractable(true);
   if (GameManager* game = GameManager::instance()) game->Revive();
+  // The revived attempt has bombs to place again: the bombs' row and the boom button come back.
+  if (m_containerMoveArray.size() > kBoomContainer && m_containerMoveArray[kBoomContainer]) {
+    m_containerMoveArray[kBoomContainer]->SetVisible(true, false);
+  }
 }
 
 void GamePanel::OnScoreChanged(bool _isPlayer, int _scoreInc) {
