@@ -143,7 +143,7 @@ void BuildBody(const BodyParts& parts, const CharacterLook& look) {
   const bool ninja = skin.pattern == Skin::Pattern::Ninja;
   const bool astronaut = skin.pattern == Skin::Pattern::Astronaut;
   const bool overalls = skin.pattern == Skin::Pattern::Overalls;
-  const float spec = skin.specular;
+  const float shine = skin.specular;
 
   // Torso: wide shoulders, narrower waist, flattened front to back.
   auto torso = Shared("Torso", [] {
@@ -154,7 +154,7 @@ void BuildBody(const BodyParts& parts, const CharacterLook& look) {
     return m;
   });
   Node& spine = *parts.middleSpine;
-  AddPiece(spine, "Torso", torso, overalls ? skin.shirt : skin.shirt, spec);
+  AddPiece(spine, "Torso", torso, skin.shirt, shine);
   auto neck = Shared("Neck", [] { return shapes::MakeLimb(0.1f, 0.055f, 0.055f, 12, 3); });
   {
     Node* n = spine.CreateChild("Neck");
@@ -163,14 +163,14 @@ void BuildBody(const BodyParts& parts, const CharacterLook& look) {
   }
   // Pelvis: the shorts' top, under the belt.
   auto hips = Shared("Hips", [] { return shapes::MakeEllipsoid({0.165f, 0.12f, 0.12f}, 20, 12); });
-  AddPiece(*parts.pelvis, "Hips", hips, skin.pants, spec);
+  AddPiece(*parts.pelvis, "Hips", hips, skin.pants, shine);
   auto belt = Shared("Belt", [] {
     Mesh m = shapes::MakeLathe({{0.163f, 0.035f}, {0.168f, 0.0f}, {0.163f, -0.035f}}, 24);
     shapes::TransformMesh(m, glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, 0.72f}));
     return m;
   });
   {
-    engine::MeshRenderer* r = AddPiece(spine, "Outfit_Belt", belt, skin.belt, spec);
+    engine::MeshRenderer* r = AddPiece(spine, "Outfit_Belt", belt, skin.belt, shine);
     r->node().SetLocalPosition({0.0f, 0.0f, 0.0f});
   }
   auto buckle = Shared("Buckle", [] { return shapes::MakeBox({0.06f, 0.045f, 0.02f}); });
@@ -188,14 +188,14 @@ void BuildBody(const BodyParts& parts, const CharacterLook& look) {
   auto shoe = Shared("Shoe", [] { return Moved(shapes::MakeEllipsoid({0.066f, 0.05f, 0.115f}, 16, 10), {0.0f, -0.02f, -0.035f}); });
   const Color sleeve = skin.shirt;
   const Color bareArm = (overalls || skin.pattern == Skin::Pattern::Belt) && look.skin != "Skin_GoldenWorker" ? tone : sleeve;
-  for (Node* arm : {parts.leftArm.get(), parts.rightArm.get()}) AddPiece(*arm, "UpperArm", upperArm, sleeve, spec);
+  for (Node* arm : {parts.leftArm.get(), parts.rightArm.get()}) AddPiece(*arm, "UpperArm", upperArm, sleeve, shine);
   for (Node* elbow : {parts.leftElbow.get(), parts.rightElbow.get()}) {
-    AddPiece(*elbow, "Forearm", forearm, bareArm, spec);
+    AddPiece(*elbow, "Forearm", forearm, bareArm, shine);
     engine::MeshRenderer* h = AddPiece(*elbow, "Hand", hand, ninja || astronaut ? skin.shoes : tone);
     h->node().SetLocalPosition({0.0f, -kForearm - 0.04f, 0.0f});
   }
-  for (Node* hip : {parts.leftHips.get(), parts.rightHips.get()}) AddPiece(*hip, "Thigh", thigh, skin.pants, spec);
-  for (Node* knee : {parts.leftKnee.get(), parts.rightKnee.get()}) AddPiece(*knee, "Shin", shin, skin.pants, spec);
+  for (Node* hip : {parts.leftHips.get(), parts.rightHips.get()}) AddPiece(*hip, "Thigh", thigh, skin.pants, shine);
+  for (Node* knee : {parts.leftKnee.get(), parts.rightKnee.get()}) AddPiece(*knee, "Shin", shin, skin.pants, shine);
   for (Node* foot : {parts.leftFoot.get(), parts.rightFoot.get()}) AddPiece(*foot, "Shoe", shoe, skin.shoes, 0.3f);
 
   // Head and face.

@@ -54,23 +54,23 @@ Ragdoll* Ragdoll::AddTo(engine::Node& character, const BodyParts& parts) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     engine::Node& part = *nodes[i];
     part.SetLayer(GameplayLayers::kCharacter);
-    const PartBody& spec = PartBodies()[i];
+    const PartBody& partBody = PartBodies()[i];
     auto* body = part.AddComponent<engine::Rigidbody>();
-    body->SetMass(spec.mass);
+    body->SetMass(partBody.mass);
     body->SetIsKinematic(true);
     body->SetAngularDrag(0.3f);
     body->SetEnabled(false);
     bodies[i] = body;
     engine::Collider* collider = nullptr;
-    switch (spec.shape) {
+    switch (partBody.shape) {
       case PartBody::Shape::Capsule:
-        collider = part.AddComponent<engine::CapsuleCollider>(spec.radius, spec.height, spec.direction, spec.centre);
+        collider = part.AddComponent<engine::CapsuleCollider>(partBody.radius, partBody.height, partBody.direction, partBody.centre);
         break;
       case PartBody::Shape::Sphere:
-        collider = part.AddComponent<engine::SphereCollider>(spec.radius, spec.centre);
+        collider = part.AddComponent<engine::SphereCollider>(partBody.radius, partBody.centre);
         break;
       case PartBody::Shape::Box:
-        collider = part.AddComponent<engine::BoxCollider>(spec.size, spec.centre);
+        collider = part.AddComponent<engine::BoxCollider>(partBody.size, partBody.centre);
         break;
     }
     collider->SetMaterial({0.8f, 0.0f});
