@@ -11,8 +11,13 @@
 //     longest_cpu_ms, the most CPU time one frame used (a frame that waits for the disk is long by
 //     the clock only); frames, the frames of one cycle. The label names the phase of the longest
 //     and of the most CPU-hungry frame: start, blast (the bombs going off one by one), physics
-//     on, collapse, level end (the outcome and its save), end card, return (the collect and the
-//     fade), level build.
+//     on, collapse, level end (the outcome and its save), win panel, return (the collect, the coins
+//     and the fade), level build.
+//   BM_WinPanelOpening: the frame in which a won level opens the win panel (the outcome, its save
+//     asked for, the panel enabled and its reveal started), and the longest frame of the reveal up
+//     to the buttons (target under 4 ms each on one core).
+//   BM_CoinsFlying: the longest frame while 30 coins fly from the collect button into the currency
+//     bar and its counter counts them in, the win panel on screen (target under 4 ms).
 #include "app/autoplay/solution_player.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
@@ -29,6 +34,10 @@
 #include "ui/screens/game_panel.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/win_panel.h"
+#include "meta/flying_currency.h"
+#include "meta/money_top_canvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,17 +197,14 @@ void BM_MenuGameMenuCycle(benchmark::State& state) {
     MainSceneUIManager* ui = game.ui();
     GamePanel* hud = ui->GetPanel<GamePanel>();
     for (int i = 0; i < 60; ++i) frame();
-    if (hud->endCardShown()) {
-      state.SkipWithError("the HUD shows the last attempt's end card before the blast");
-      return;
-    }
     phase = "blast";
     hud->m_boomButton->InvokeOnClick();
-    for (int i = 0; i < 60 * 30 && !hud->endCardShown(); ++i) frame();
-    phase = "end card";
+    WinPanel* win = ui->GetPanel<WinPanel>();
+    for (int i = 0; i < 60 * 30 && !(ui->currentPanel() == win && win->buttonsRevealed()); ++i) frame();
+    phase = "win panel";
     for (int i = 0; i < 60; ++i) frame();
     phase = "return";
-    hud->m_endButton->InvokeOnClick();
+    win->m_normalCollectBtn->InvokeOnClick();
     for (int i = 0; i < 60 * 10 && !(game.MenuShown() && GameManager::levelLoaded); ++i) frame();
     cycleLongest.push_back(cycleLongestMs);
   }
@@ -211,5 +217,100 @@ void BM_MenuGameMenuCycle(benchmark::State& state) {
   state.SetLabel(std::string("longest in: ") + longestPhase + "; most CPU in: " + longestCpuPhase);
 }
 BENCHMARK(BM_MenuGameMenuCycle)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Wall-clock milliseconds of one frame.
+double TimedFrame(BootedGame& game) {
+  const auto start = std::chrono::steady_clock::now();
+  game.driver->RunFrame();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Plays the level to its end (won at once, no blast) and waits for the win panel's buttons;
+// `opening` gets the frame that opened the panel, `reveal` the longest frame after it.
+bool WinAndReveal(BootedGame& game, double& opening, double& reveal) {
+  game.Start();
+  if (!game.driver->RunUntil([&] { return game.HudShown(); }, 600)) return false;
+  game.driver->RunFrames(30);
+  MainSceneUIManager* ui = game.ui();
+  WinPanel* win = ui->GetPanel<WinPanel>();
+  GameManager::instance()->level()->FinishGame(true);
+  opening = reveal = 0.0;
+  for (int i = 0; i < 600 && ui->currentPanel() != win; ++i) opening = TimedFrame(game);
+  for (int i = 0; i < 600 && !win->buttonsRevealed(); ++i) reveal = std::max(reveal, TimedFrame(game));
+  return ui->currentPanel() == win && win->buttonsRevealed();
+}
+
+bool CollectAndReturn(BootedGame& game) {
+  game.ui()->GetPanel<WinPanel>()->m_normalCollectBtn->InvokeOnClick();
+  return game.driver->RunUntil([&] { return game.MenuShown() && GameManager::levelLoaded; }, 900);
+}
+
+void BM_WinPanelOpening(benchmark::State& state) {
+  BootedGame game;
+  if (!game.ready) {
+    state.SkipWithError("the game did not reach its menu");
+    return;
+  }
+  double longestOpening = 0.0, longestReveal = 0.0;
+  std::vector<double> openings;
+  for (auto _ : state) {
+    double opening = 0.0, reveal = 0.0;
+    if (!WinAndReveal(game, opening, reveal)) {
+      state.SkipWithError("the win panel did not show its buttons");
+      return;
+    }
+    openings.push_back(opening);
+    longestOpening = std::max(longestOpening, opening);
+    longestReveal = std::max(longestReveal, reveal);
+    if (!CollectAndReturn(game)) {
+      state.SkipWithError("the collect did not lead back to the menu");
+      return;
+    }
+  }
+  std::sort(openings.begin(), openings.end());
+  state.counters["opening_ms"] = longestOpening;
+  state.counters["median_opening_ms"] = openings.empty() ? 0.0 : openings[openings.size() / 2];
+  state.counters["reveal_longest_ms"] = longestReveal;
+}
+BENCHMARK(BM_WinPanelOpening)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CoinsFlying(benchmark::State& state) {
+  BootedGame game;
+  double opening = 0.0, reveal = 0.0;
+  if (!game.ready || !WinAndReveal(game, opening, reveal)) {
+    state.SkipWithError("the game did not reach its win panel");
+    return;
+  }
+  UIToUIFlyingElementPool* pool = UIToUIFlyingElementPool::instance();
+  CurrencyCounter* counter = MoneyTopCanvas::Instance() ? MoneyTopCanvas::Instance()->GetCounter("Coin") : nullptr;
+  if (!pool || !counter) {
+    state.SkipWithError("no coin pool or currency bar");
+    return;
+  }
+  pool->m_maxSpawn = 30;
+  WinPanel* win = game.ui()->GetPanel<WinPanel>();
+  const glm::vec2 from(win->m_normalCollectBtn->node().position());
+  double longest = 0.0;
+  std::vector<double> flights;
+  for (auto _ : state) {
+    // As the collect does: the wallet credited at once, the bar counting the coins in.
+    FlyCurrencyIntoBar("Coin", 3000, from, BarCredit::AlreadyCredited);
+    UIServices::AddCurrency("Coin", 3000, FeedbackFlags::Haptic | FeedbackFlags::Sound);
+    double flightLongest = 0.0;
+    int frames = 0;
+    for (; frames < 600 && (!pool->activeElements().empty() || counter->isCounting() ||
+                            MoneyTopCanvas::Instance()->HeldBackCurrency("Coin") > 0);
+         ++frames) {
+      flightLongest = std::max(flightLongest, TimedFrame(game));
+    }
+    flights.push_back(flightLongest);
+    longest = std::max(longest, flightLongest);
+    state.counters["frames"] = frames;
+  }
+  std::sort(flights.begin(), flights.end());
+  state.counters["longest_ms"] = longest;
+  state.counters["median_longest_ms"] = flights.empty() ? 0.0 : flights[flights.size() / 2];
+}
+BENCHMARK(BM_CoinsFlying)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

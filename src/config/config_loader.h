@@ -11,6 +11,7 @@
 
 #include "config/game_assets.h"
 #include "config/game_config.h"
+#include "platform/device/resources.h"
 #include "platform/device/result.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,7 +25,9 @@
 namespace Tolvek {
 
 struct ConfigLoadOptions {
-  std::filesystem::path contentDirectory = TD_CONTENT_DIR;
+  // The content folder of the running game (Resources: the override, TUMBLEDOWN_CONTENT_DIR, the
+  // build's folder).
+  std::filesystem::path contentDirectory = engine::Resources::ContentFolder();
   std::string configFile = "config/game_config.json";  // relative to contentDirectory
   std::string assetsFile = "config/game_assets.json";
   // Level references must name existing files content/levels/<name>.json. Off while the level

@@ -1,5 +1,5 @@
 // The main scene as the game builds it: the menu first, start opens the HUD and starts the level,
-// a won level ends on the HUD's end card, a lost one on the lose popup, and every way back
+// a won level ends on the win panel, a lost one on the lose popup, and every way back
 // (collect, retry, home, back key) fades to the menu over the next level; the player's progress
 // is on disk when a level ends.
 #include "app/application_manager.h"
@@ -27,6 +27,8 @@
 #include "ui/screens/main_panel.h"
 #include "ui/screens/shop_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
+#include "meta/reward_gauge_multiplier.h"
+#include "ui/screens/win_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,11 @@ class MainSceneTest : public ::testing::Test {
   }
   MainPanel& menu() { return *ui()->GetPanel<MainPanel>(); }
   GamePanel& hud() { return *ui()->GetPanel<GamePanel>(); }
+  WinPanel& win() { return *ui()->GetPanel<WinPanel>(); }
+  bool WinShown() const {
+    MainSceneUIManager* manager = ui();
+    return manager && dynamic_cast<WinPanel*>(manager->currentPanel()) != nullptr;
+  }
   GameManager& game() { return *GameManager::instance(); }
   void PressBack() {
     engine::Input::QueueKey(engine::KeyCode::Escape, true);
@@ -112,21 +119,33 @@ TEST_F(MainSceneTest, StartOpensTheHudAndAWonLevelIsCollectedAndSavedBeforeTheMe
 
   const uint64_t before = ApplicationManager::datas().GetCurrencyValue("Coin");
   game().level()->FinishGame(true);
-  ASSERT_TRUE(driver->RunUntil([this] { return hud().endCardShown(); }, 300));
+  ASSERT_TRUE(driver->RunUntil([this] { return WinShown() && win().buttonsRevealed(); }, 600));
   EXPECT_EQ(SavedOnDisk().totalLevelDoneCount, 1) << "the win reached the save file when the level ended";
+  const uint64_t reward = static_cast<uint64_t>(ApplicationManager::config().meta.defaultLevelMainCurrencyGain);
+  EXPECT_EQ(win().collectedCurrency(), reward) << "a level without coins pays the default";
+  // The shipped game has ads and the free multiply: a first win offers it, with the gauge.
+  EXPECT_TRUE(win().m_FakeRVMultiplyCollectBtn->node().activeSelf());
+  EXPECT_TRUE(win().m_RVMultiplierManager->node().activeSelf());
+  for (PushButton* other : {win().m_normalCollectBtn.get(), win().m_RVMultiplyCollectBtn.get(),
+                            win().m_VIPCollectBtn.get(), win().m_noThanksBtn.get()}) {
+    EXPECT_FALSE(other->node().activeSelf()) << other->node().name();
+  }
 
   engine::Ref<Level> won = game().level();
-  driver->RunFrames(40);
-  hud().m_endButton->InvokeOnClick();
+  win().m_FakeRVMultiplyCollectBtn->InvokeOnClick();
+  const uint64_t paid = reward * static_cast<uint64_t>(win().m_RVMultiplierManager->currentMultiplier);
+  win().m_FakeRVMultiplyCollectBtn->InvokeOnClick();
+  driver->RunFrames(20);
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), before + paid) << "credited at once, and once";
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
-  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"),
-            before + static_cast<uint64_t>(ApplicationManager::config().meta.defaultLevelMainCurrencyGain));
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), before + paid);
+  EXPECT_FALSE(win().node().activeSelf()) << "the menu replaced the win panel";
   EXPECT_FALSE(won) << "the next level was built under the fade";
   EXPECT_EQ(game().gameState(), GameState::InMenu);
-  EXPECT_GT(SavedOnDisk().currencyDictionary["Coin"], 0u) << "the collect reached the save file";
+  EXPECT_EQ(SavedOnDisk().currencyDictionary["Coin"], before + paid) << "the collect reached the save file";
+  EXPECT_TRUE(SavedOnDisk().fakeRVclaimMultiplierUsed) << "the free multiply is used up";
 
   StartLevel();
-  EXPECT_FALSE(hud().endCardShown()) << "the next attempt starts without the last one's end card";
   EXPECT_TRUE(hud().m_homeBtn->isInteractable());
 }
 
@@ -136,7 +155,6 @@ TEST_F(MainSceneTest, ALostLevelRetriesThroughTheMenuWithoutPaying) {
   game().level()->FinishGame(false);
   ASSERT_TRUE(driver->RunUntil([this] { return dynamic_cast<LosePopup*>(ui()->activePopup()) != nullptr; }, 300));
   LosePopup& lose = *ui()->GetPopup<LosePopup>();
-  EXPECT_FALSE(hud().endCardShown()) << "the lose popup replaces the HUD's card";
   // The shipped game has ads: the video offers show, and no-thanks comes after its delay.
   driver->RunFrames(40);
   EXPECT_FALSE(lose.m_nextBtn->node().activeSelf());

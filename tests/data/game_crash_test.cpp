@@ -75,6 +75,7 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
   constexpr int kKills = 30;
 
   Progress best;
+  std::int32_t farthest = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const pid_t game = StartGame(play);
@@ -102,8 +103,15 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
     EXPECT_GE(now.totalLevelDoneCount, best.totalLevelDoneCount - 1) << "won levels were lost";
     best.levelProgression = std::max(best.levelProgression, now.levelProgression);
     best.totalLevelDoneCount = std::max(best.totalLevelDoneCount, now.totalLevelDoneCount);
+    // The autoplay stops at level_15 (README): the player starts over before a run gets there,
+    // so that every run ends by its kill.
+    farthest = std::max(farthest, now.totalLevelDoneCount);
+    if (now.totalLevelDoneCount >= 12) {
+      for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry.path());
+      best = {};
+    }
   }
-  EXPECT_GE(best.totalLevelDoneCount, 2) << "the game never got far enough to test anything";
+  EXPECT_GE(farthest, 2) << "the game never got far enough to test anything";
 
   // A start without a kill carries on from what the kills left and plays one more level (after
   // the campaign a replayed level may be lost: autoplay then exits 1).

@@ -27,6 +27,8 @@
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/shop_panel.h"
+#include "ui/screens/ads/editor_ad_screens.h"
+#include "ui/screens/win_panel.h"
 
 #include <chrono>
 #include <cmath>
@@ -131,9 +133,13 @@ long PeakMemoryKiB() {
 
 const std::vector<std::string> kAutoplayStartButtons = {"startBtn", "PLAY"};
 const std::vector<std::string> kAutoplayBoomButtons = {"boomButton", "BOOM"};
-// The win panel's collect buttons, the lose popup's, the game HUD's own end card, then labels.
-const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "VIPCollectBtn", "nextBtn", "endBtn",
-                                                           "noThanksBtn", "COLLECT", "NEXT", "CONTINUE", "RETRY"};
+// The win panel's collect buttons (the free multiply of a first win included), the lose popup's,
+// then labels.
+const std::vector<std::string> kAutoplayContinueButtons = {"normalCollectBtn", "FakeRVMultiplyCollectBtn",
+                                                           "VIPCollectBtn",    "nextBtn",
+                                                           "noThanksBtn",      "COLLECT",
+                                                           "NEXT",             "CONTINUE",
+                                                           "RETRY"};
 const std::vector<std::string> kAutoplaySecondChanceButtons = {
     "retryFakeRVBtn", "reviveFakeRVBtn", "retryVIPBtn", "reviveVIPBtn", "skipFakeRVBtn", "skipVIPBtn", "nextBtn", "noThanksBtn"};
 
@@ -169,9 +175,7 @@ class AutoplayProgram {
         return StepOutcome::Done();
       }));
       steps.push_back(Custom([this](const StepClock&) { return ReadReward(); }));
-      ScriptStep next = Taps(kAutoplayContinueButtons);
-      next.seconds = 20.0f;  // end screens show their buttons after their animations
-      steps.push_back(next);
+      steps.push_back(Custom([this](const StepClock& clock) { return LeaveEndScreen(clock); }));
     }
     steps.push_back(Custom([this](const StepClock& clock) { return AwaitNextLevel(clock); }));
     return steps;
@@ -376,6 +380,36 @@ class AutoplayProgram {
     return StepOutcome::Done();
   }
 
+  // Taps the end screen's button (end screens show their buttons after their animations). An
+  // interstitial that opens over it (the win panel asks for one) is closed first, as a player
+  // would: the game stands still under it.
+  StepOutcome LeaveEndScreen(const StepClock& clock) {
+    const bool adShown = engine::Runtime::Get().FindObjectOfType<EditorInterstitial>() != nullptr;
+    if (adShown != m_closingAd || !m_continue) {
+      m_closingAd = adShown;
+      ScriptStep step = Taps(adShown ? std::vector<std::string>{"closeBtn"} : kAutoplayContinueButtons);
+      step.seconds = 20.0f;
+      m_continue = std::make_unique<ScriptRunner>(std::vector<ScriptStep>{step},
+                                                  ScriptRunnerOptions{.out = nullptr, .printSteps = false, .quitWhenDone = false});
+    }
+    m_continue->RunStage(engine::FramePhase::EndOfFrame, engine::Runtime::Get(), clock.deltaTime);
+    if (!m_continue->finished()) return StepOutcome::Running();
+    const bool passed = m_continue->passed();
+    const std::string failure = m_continue->failure();
+    const bool closedAd = m_closingAd;
+    m_continue.reset();
+    m_closingAd = false;
+    if (!passed) return StepOutcome::Failed(failure);
+    // After the ad the end screen's button is still to be tapped.
+    if (closedAd) return StepOutcome::Running();
+    // The win panel's buttons show what they pay as the multiplier gauge moves: the reward shown
+    // is the tapped button's amount.
+    if (WinPanel* win = engine::Runtime::Get().FindObjectOfType<WinPanel>(); win && win->collectingAmount() > 0) {
+      if (!m_report.levels.empty()) m_report.levels.back().rewardShown = static_cast<int64_t>(win->collectingAmount());
+    }
+    return StepOutcome::Done();
+  }
+
   StepOutcome AwaitNextLevel(const StepClock& clock) {
     GameManager* manager = GameManager::instance();
     if (LevelReady(manager) && manager->level() != m_previous.get()) {
@@ -512,6 +546,8 @@ class AutoplayProgram {
   bool m_balanceTaken = false;
   bool m_settling = false;
   bool m_unprinted = false;
+  std::unique_ptr<ScriptRunner> m_continue;  // the end screen's tap (or an ad's close) in progress
+  bool m_closingAd = false;
 };
 
 }  // namespace

@@ -120,8 +120,8 @@ bool IsClassName(const std::string& text) {
 }
 
 constexpr const char* kCommands =
-    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-equipped, screenshot, "
-    "ad, store";
+    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-bar, expect-saved, "
+    "remember, expect-equipped, screenshot, ad, store";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -206,20 +206,29 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     step.seconds = kTapTimeoutSeconds;
     return {};
   }
+  if (command == "remember") {
+    step.kind = StepKind::Remember;
+    if (args.size() != 1 || args[0].empty()) return "remember needs one currency name";
+    step.names = {args[0]};
+    return {};
+  }
   if (command == "expect-text") {
     step.kind = StepKind::ExpectText;
     if (line.rest.empty()) return "expect-text needs the text to look for";
     step.text = line.rest;
     return {};
   }
-  if (command == "expect-currency") {
+  if (command == "expect-currency" || command == "expect-bar" || command == "expect-saved") {
     step.kind = StepKind::ExpectCurrency;
-    if (args.size() != 3) return "expect-currency needs NAME OP N (OP one of = > <)";
+    // Where the balance is read: the wallet, the currency bar's counter, the save file.
+    if (command != "expect-currency") step.text = command.substr(7);
+    if (args.size() != 3) return command + " needs NAME OP N (OP one of = > <)";
     if (args[1] != "=" && args[1] != ">" && args[1] != "<") {
-      return "expect-currency: the operator must be one of = > < (not \"" + args[1] + "\")";
+      return command + ": the operator must be one of = > < (not \"" + args[1] + "\")";
     }
-    if (!ParseAmount(args[2], step.amount)) {
-      return "expect-currency: \"" + args[2] + "\" is not a whole number of 0 or more";
+    step.relative = !args[2].empty() && args[2][0] == '+';
+    if (!ParseAmount(step.relative ? args[2].substr(1) : args[2], step.amount)) {
+      return command + ": \"" + args[2] + "\" is not a whole number of 0 or more (or +N after remember)";
     }
     step.names = {args[0]};
     step.op = args[1][0];

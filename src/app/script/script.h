@@ -15,6 +15,11 @@
 //                                 (app/autoplay/losing_bomb.h; fails on a level that has none)
 //   expect-text TEXT              some visible text contains TEXT
 //   expect-currency NAME OP N     the wallet's balance compared with N, OP one of = > <
+//   expect-bar NAME OP N          the same for the currency bar's counter, once it has stopped
+//                                 counting and every coin has landed (waits up to 10 s)
+//   expect-saved NAME OP N        the same for the balance in the save file on disk
+//   remember NAME                 notes the wallet's balance; an expect step's N written +K then
+//                                 means that balance plus K (expect-currency Coin = +100)
 //   screenshot FILE               a PNG of the window (headless runs note it and go on)
 //   ad finish                     the simulated ad on screen (waits for one) is watched to the end and
 //                                 closed: the claim or close button once it appears
@@ -70,6 +75,7 @@ enum class StepKind {
   ExpectText,
   ExpectCurrency,
   ExpectEquipped,
+  Remember,
   Screenshot,
   Ad,
   Store,
@@ -90,6 +96,7 @@ struct ScriptStep {
   bool losing = false;   // place-bombs losing
   char op = '=';         // expect-currency
   uint64_t amount = 0;
+  bool relative = false;  // expect-*: the amount adds to the balance noted by `remember`
   std::function<StepOutcome(const StepClock&)> custom{};
   // Steps made in code may be conditional: asked when the step comes up, false skips it.
   std::function<bool()> when{};

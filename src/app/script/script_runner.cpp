@@ -8,6 +8,10 @@
 #include "config/enum_names.h"
 #include "config/unlockable_content.h"
 #include "data/game_datas.h"
+#include "data/save_file.h"
+#include "meta/currency_counter.h"
+#include "meta/money_top_canvas.h"
+#include "platform/device/data_folder.h"
 #include "gameplay/bombs/bomb.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/bombs/bomb_manager.h"
@@ -483,25 +487,97 @@ std::string KnownCurrencies() {
   return "known: " + (names.empty() ? std::string("none") : Joined(names));
 }
 
-class ExpectCurrencyStep final : public ActiveStep {
+// The balance the currency bar shows once its counter is still, nullopt while it counts.
+std::optional<uint64_t> BarBalance(const std::string& name, bool& known) {
+  MoneyTopCanvas* bar = MoneyTopCanvas::Instance();
+  CurrencyCounter* counter = bar ? bar->GetCounter(name) : nullptr;
+  known = counter != nullptr;
+  if (!counter || counter->isCounting() || bar->HeldBackCurrency(name) > 0) return std::nullopt;
+  return static_cast<uint64_t>(std::llround(counter->currentCurrency()));
+}
+
+std::optional<uint64_t> SavedBalance(const std::string& name, std::string& problem) {
+  if (!ApplicationManager::isInitialized()) {
+    problem = "the player data is not ready";
+    return std::nullopt;
+  }
+  ApplicationManager::datas().FinishBackgroundSaves();
+  const std::string path = engine::DataFolder::PathOf("product.sav");
+  auto saved = ReadSaveFile(path);
+  if (!saved) {
+    problem = "the save file " + path + " could not be read: " + saved.Error();
+    return std::nullopt;
+  }
+  const uint64_t* value = saved.Value().currencyDictionary.Find(name);
+  return value ? *value : 0;
+}
+
+// Balances noted by `remember` (one runner at a time).
+std::map<std::string, uint64_t>& Remembered() {
+  static std::map<std::string, uint64_t> remembered;
+  return remembered;
+}
+
+class RememberStep final : public ActiveStep {
  public:
-  ExpectCurrencyStep(const ScriptStep& step, const ScriptRunnerOptions& options)
-      : m_name(step.names.front()), m_op(step.op), m_amount(step.amount), m_balance(options.balance) {}
+  RememberStep(const ScriptStep& step, const ScriptRunnerOptions& options)
+      : m_name(step.names.front()), m_balance(options.balance) {}
   StepOutcome Advance(const StepClock&) override {
     const std::optional<uint64_t> balance = m_balance ? m_balance(m_name) : WalletBalance(m_name);
-    if (!balance) {
-      return StepOutcome::Failed("the game has no currency \"" + m_name + "\"" +
-                                 (m_balance ? std::string() : " (" + KnownCurrencies() + ")"));
-    }
-    const bool holds = m_op == '=' ? *balance == m_amount : m_op == '>' ? *balance > m_amount : *balance < m_amount;
-    if (!holds) return StepOutcome::Failed(fmt::format("{} is {}, expected {} {}", m_name, *balance, m_op, m_amount));
+    if (!balance) return StepOutcome::Failed("the game has no currency \"" + m_name + "\"");
+    Remembered()[m_name] = *balance;
     return StepOutcome::Done(fmt::format("{} is {}", m_name, *balance));
   }
 
  private:
   std::string m_name;
+  std::function<std::optional<uint64_t>(const std::string&)> m_balance;
+};
+
+class ExpectCurrencyStep final : public ActiveStep {
+ public:
+  ExpectCurrencyStep(const ScriptStep& step, const ScriptRunnerOptions& options)
+      : m_name(step.names.front()), m_where(step.text), m_op(step.op), m_amount(step.amount),
+        m_relative(step.relative), m_balance(options.balance) {}
+  StepOutcome Advance(const StepClock& clock) override {
+    if (m_relative) {
+      auto noted = Remembered().find(m_name);
+      if (noted == Remembered().end()) return StepOutcome::Failed("+N needs a remember " + m_name + " step before it");
+      m_amount += noted->second;
+      m_relative = false;
+    }
+    std::optional<uint64_t> balance;
+    if (m_where == "bar") {
+      bool known = false;
+      balance = BarBalance(m_name, known);
+      if (!known) return StepOutcome::Failed("the currency bar has no counter for \"" + m_name + "\"");
+      if (!balance) {
+        if (clock.elapsed < 10.0f) return StepOutcome::Running();
+        return StepOutcome::Failed("the currency bar's " + m_name + " counter was still counting after 10 s");
+      }
+    } else if (m_where == "saved") {
+      std::string problem;
+      balance = SavedBalance(m_name, problem);
+      if (!balance) return StepOutcome::Failed(problem);
+    } else {
+      balance = m_balance ? m_balance(m_name) : WalletBalance(m_name);
+      if (!balance) {
+        return StepOutcome::Failed("the game has no currency \"" + m_name + "\"" +
+                                   (m_balance ? std::string() : " (" + KnownCurrencies() + ")"));
+      }
+    }
+    const std::string what = m_where.empty() ? m_name : m_name + " (" + m_where + ")";
+    const bool holds = m_op == '=' ? *balance == m_amount : m_op == '>' ? *balance > m_amount : *balance < m_amount;
+    if (!holds) return StepOutcome::Failed(fmt::format("{} is {}, expected {} {}", what, *balance, m_op, m_amount));
+    return StepOutcome::Done(fmt::format("{} is {}", what, *balance));
+  }
+
+ private:
+  std::string m_name;
+  std::string m_where;  // "" the wallet, "bar", "saved"
   char m_op;
   uint64_t m_amount;
+  bool m_relative;
   std::function<std::optional<uint64_t>(const std::string&)> m_balance;
 };
 
@@ -664,6 +740,7 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
     case StepKind::ExpectText: return std::make_unique<ExpectTextStep>(step);
     case StepKind::ExpectCurrency: return std::make_unique<ExpectCurrencyStep>(step, options);
     case StepKind::ExpectEquipped: return std::make_unique<ExpectEquippedStep>(step);
+    case StepKind::Remember: return std::make_unique<RememberStep>(step, options);
     case StepKind::Screenshot: return std::make_unique<ScreenshotStep>(step, options);
     case StepKind::Ad: return std::make_unique<AdStep>(step);
     case StepKind::Store: return std::make_unique<StoreStep>(step);

@@ -58,7 +58,6 @@ void GamePanel::Awake() {
   m_subscriptions += Level::onGameStateChanged.Subscribe([this](bool show) {
     if (auto* animator = m_heightLineAnimator.get()) animator->SetBool("Show", show);
   });
-  if (auto* end = m_endButton.get()) end->onClick.AddListener([this] { OnEndButton(); });
   ResetToHiddenValue();
 }
 
@@ -92,8 +91,7 @@ void GamePanel::OnEnable() {
   m_currencySubscription += LevelCurrencyEvents::onCurrencyArrived.Subscribe([this](uint64_t) { OnCurrencyArrived(); });
   ReflectionHelper::CallReflectionFunctions(Hooks(), *this, onEnableFunctions);
   PlaceHeightLine();
-  // Every attempt starts without the previous one's end card, with home in reach.
-  if (engine::Node* card = m_endCard.get()) card->SetActive(false);
+  // Every attempt starts with home in reach.
   if (auto* home = m_homeBtn.get()) home->SetIsInteractable(true);
   // A new attempt's line shows until its outcome is decided.
   if (auto* animator = m_heightLineAnimator.get()) animator->SetBool("Show", true);
@@ -212,7 +210,6 @@ void GamePanel::ResetToHiddenValueQBX() {
 
 void GamePanel::ResetToHiddenValue() {
   AUIPanel::ResetToHiddenValue();
-  if (engine::Node* card = m_endCard.get()) card->SetActive(false);
   ReflectionHelper::CallReflectionFunctions(Hooks(), *this, resetToHiddenValueFunctions);
 }
 
@@ -299,49 +296,8 @@ void GamePanel::OnLevelEnd(bool won) {
     m_openEndScreen(won);
     return;
   }
-  if (won) {
-    ShowEndCard(true);
-  } else {
-    // No lose screen in this scene: the level is tried again.
-    SetCanClick(false);
-    ReturnToMenu();
-  }
-}
-
-void GamePanel::ShowEndCard(bool won) {
-  if (!won) return;
-  m_endWon = true;
-  Level* level = CurrentLevel();
-  const auto& meta = UIServices::Config().meta;
-  const uint64_t collected = level ? static_cast<uint64_t>(std::max(level->softCurrencyCollected, 0)) : 0;
-  m_endReward = std::max<uint64_t>(collected, static_cast<uint64_t>(std::max(meta.defaultLevelMainCurrencyGain, 0)));
-  if (auto* title = m_endTitleText.get()) title->SetText("LEVEL COMPLETE!");
-  if (auto* reward = m_endRewardText.get()) {
-    reward->node().SetActive(true);
-    reward->SetText(fmt::format("+{}", m_endReward));
-  }
-  if (auto* button = m_endButton.get()) {
-    button->SetTitleText("COLLECT");
-    button->SetIsInteractable(true);
-  }
-  if (auto* home = m_homeBtn.get()) home->SetIsInteractable(false);
-  if (engine::Node* card = m_endCard.get()) {
-    engine::tween::KillTweensOf(card);
-    card->SetActive(true);
-    card->SetLocalScale(glm::vec3(0.0f));
-    engine::tween::Scale(card, 1.0f, 0.45f).SetEase(engine::Ease::OutBack).SetDelay(0.2f);
-  }
-}
-
-void GamePanel::OnEndButton() {
-  if (!CanClick()) return;
+  // No end screens in this scene: back to the menu over the next level.
   SetCanClick(false);
-  if (auto* button = m_endButton.get()) button->SetIsInteractable(false);
-  if (m_endWon && m_endReward > 0) {
-    if (const auto& currency = UIServices::Config().meta.mainCurrency) {
-      UIServices::AddCurrency(currency->name, m_endReward, FeedbackFlags::Haptic | FeedbackFlags::Sound);
-    }
-  }
   ReturnToMenu();
 }
 

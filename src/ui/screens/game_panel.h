@@ -4,8 +4,7 @@
 // hint when the player stops touching the screen, and a home button.
 //
 // When the level is decided it hands over to the end screens through `m_openEndScreen`; a scene
-// without them gets the HUD's own end card: a won level's reward and one button that collects and
-// fades back to the menu while the next level is built (a lost level reloads at once).
+// without them fades back to the menu while the next level is built (nothing is paid).
 #pragma once
 
 #include "platform/animation/animator.h"
@@ -60,12 +59,8 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   std::function<void(uint64_t value, bool instant)> m_showCollectedCurrency;
   engine::Ref<PushButton> m_homeBtn;
   engine::Ref<AUITopCanvas> m_currencyBar;
-  // Opens the win panel or the lose popup; none: the HUD's end card below.
+  // Opens the win panel or the lose popup; none: straight back to the menu.
   std::function<void(bool won)> m_openEndScreen;
-  engine::Ref<engine::Node> m_endCard;
-  engine::Ref<engine::ui::Text> m_endTitleText;
-  engine::Ref<engine::ui::Text> m_endRewardText;
-  engine::Ref<PushButton> m_endButton;
 
   void Init() {}
   // The lose popup's revive.
@@ -73,8 +68,6 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   bool OnBackAction() override;
   // Rival scores: nothing in the game raises them yet, so both stay at 0.
   void OnScoreChanged(bool _isPlayer, int _scoreInc);
-  // The HUD's own card for a won level (the stand-in for the win panel).
-  void ShowEndCard(bool won);
 
   // --- named hooks
   void AwakeQBX();
@@ -87,7 +80,6 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   // State, for tests and tools.
   float tutorialTimer() const { return m_tutorialTimer; }
   bool tutorialCountdownRunning() const { return m_showTutorialCoroutine.IsRunning(); }
-  bool endCardShown() const { return m_endCard && m_endCard->activeSelf(); }
   const std::array<int, 2>& scores() const { return m_scores; }
 
  protected:
@@ -108,14 +100,11 @@ class GamePanel : public engine::ComponentBase<GamePanel, AUIPanel> {
   void OnLevelEnd(bool won);
   void OnCurrencyArrived();
   void PlaceHeightLine();
-  void OnEndButton();
   void ReturnToMenu();
   void ShowTutorial(bool visible, bool instant);
   engine::Routine ShowTutorialCR();
 
   float m_tutorialTimer = 0.0f;
-  bool m_endWon = false;
-  uint64_t m_endReward = 0;
   std::array<int, 2> m_scores{0, 0};
   engine::RoutineHandle m_showTutorialCoroutine;
   engine::ui::Transient<engine::Sequence> m_stockSequence;

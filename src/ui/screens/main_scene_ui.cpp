@@ -11,6 +11,7 @@
 #include "config/game_config.h"
 #include "data/game_datas.h"
 #include "meta/currency_bar_builder.h"
+#include "meta/flying_currency.h"
 #include "meta/progression_builders.h"
 #include "meta/rival_builders.h"
 #include "ui/framework/fade_builders.h"
@@ -29,6 +30,8 @@
 #include "ui/screens/shop_panel_builder.h"
 #include "ui/screens/purchasing/purchase_builders.h"
 #include "ui/screens/purchasing/purchase_screens.h"
+#include "ui/screens/win_panel.h"
+#include "ui/screens/win_panel_builder.h"
 #include "ui/framework/ui_look.h"
 
 #include <memory>
@@ -313,22 +316,6 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   look::Label(*hintText, "Drag on the tower to aim, let go to place a bomb", 40.0f, look::Hex(look::kInk), look::Hex(0xFFFFFF, 0.0f));
   MoveAndFadeRectTransform* hintMover = Container(*hint, {0.0f, -120.0f}, 0.35f);
 
-  // The HUD's own end card (until the win panel and lose popup take over).
-  Node* card = CreateUiNode(*node, "EndCard", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 80.0f}, {860.0f, 620.0f});
-  look::Plate(*card, look::Hex(look::kWhite), 70.0f);
-  Node* ribbon = CreateUiNode(*card, "Ribbon", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 170.0f});
-  Image* ribbonImage = AddImage(*ribbon, look::Hex(look::kAmber), 50.0f);
-  ribbonImage->SetGradientType(GradientType::Vertical);
-  ribbonImage->SetGradientColor(look::Darker(look::Hex(look::kAmber), 0.82f));
-  ribbonImage->raycastTarget = false;
-  Node* titleNode = CreateStretchedNode(*ribbon, "Title", {20.0f, 10.0f, 20.0f, 10.0f});
-  Text* title = look::Label(*titleNode, "LEVEL COMPLETE!", 76.0f, look::Hex(look::kWhite), look::Hex(0x9A3412, 0.9f));
-  Node* reward = CreateUiNode(*card, "Reward", glm::vec2(0.5f), glm::vec2(0.5f), {40.0f, 10.0f}, {420.0f, 150.0f});
-  Text* rewardText = look::Label(*reward, "+100", 110.0f, look::Hex(look::kGold), look::Hex(0x7A3E00, 0.6f));
-  IconNode(*reward, "Coin", IconKind::Coin, {0.0f, 0.5f}, {-60.0f, 0.0f}, {130.0f, 130.0f});
-  PushButton* endButton = look::Button(*card, "endBtn", {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 170.0f}, "COLLECT",
-                                       look::Hex(look::kLeaf), std::nullopt, 78.0f);
-  card->SetActive(false);
 
   auto* hud = node->AddComponent<GamePanel>();
   hud->m_blockClickGO = CreateClickBlocker(*node);
@@ -344,10 +331,6 @@ GamePanel* BuildHud(Node& panels, const MainSceneUIOptions& options) {
   hud->m_slideArea = options.slideArea;
   hud->m_levelText = levelText;
   hud->m_homeBtn = home;
-  hud->m_endCard = card;
-  hud->m_endTitleText = title;
-  hud->m_endRewardText = rewardText;
-  hud->m_endButton = endButton;
   engine::Ref<LevelGaugeProgression> gaugeRef(gauge);
   hud->m_updateLevelGauge = [gaugeRef](float fill) {
     if (!gaugeRef) return;
@@ -417,12 +400,14 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.iapPanel = BuildIAPPanel(*panels);
   ui.iapPanel->m_setBannerShown = options.setBannerShown;
   if (auto* noAds = ui.menu->m_noAdsBtn.get()) MakeNoAdsBuyButton(*noAds);
+  ui.win = CreateWinPanel(*panels);
 
   Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
   auto* topGroup = tops->AddComponent<CanvasGroup>();
   MoneyTopCanvas* currencyBar = CreateMoneyTopCanvas(*tops);
   ui.menu->m_currencyBar = currencyBar;
   ui.hud->m_currencyBar = currencyBar;
+  ui.win->m_currencyBar = currencyBar;
 
   Node* popups = CreateStretchedNode(*ui.root, "Popups");
   auto* popupGroup = popups->AddComponent<CanvasGroup>();
@@ -438,9 +423,18 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   Text* fpsText = look::Label(*fps, "", 36.0f);
   fps->SetActive(false);
 
+  // The coins fly over every screen; the level's coins land on the HUD's counter.
+  FlyingCurrencyPools flights = CreateFlyingCurrencyPools(*ui.root);
+  if (Node* levelCurrency = ui.hud->node().Find("Right/LevelCurrency")) {
+    if (auto* counter = levelCurrency->GetComponent<CurrencyCounter>(); counter && flights.uiPool) {
+      flights.uiPool->m_uiTarget = counter->m_iconRect.get();
+    }
+  }
+
   ui.manager->AddPanel(ui.menu);
   ui.manager->AddPanel(ui.hud);
   ui.manager->AddPanel(ui.shop);
+  ui.manager->AddPanel(ui.win);
   ui.manager->AddPopup(ui.leaveGame);
   ui.manager->AddPopup(ui.lose);
   ui.manager->AddPanel(ui.iapPanel);
@@ -457,14 +451,14 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->m_popUpCanvasGroup = popupGroup;
   ui.manager->m_fpsCounterTMP = fpsText;
   ui.manager->panelToOpen = ui.menu;
-  // The end of a level: the lose popup on a loss; a win still ends on the HUD's own card.
-  ui.hud->m_openEndScreen = [manager = engine::Ref<MainSceneUIManager>(ui.manager),
-                             hud = engine::Ref<GamePanel>(ui.hud)](bool won) {
+  // The end of a level: the win panel or the lose popup.
+  ui.hud->m_openEndScreen = [manager = engine::Ref<MainSceneUIManager>(ui.manager)](bool won) {
+    if (!manager) return;
     if (won) {
-      if (hud) hud->ShowEndCard(true);
+      if (WinPanel* win = manager->OpenPanel<WinPanel>(0.0f, false, true, false, false, true)) win->Init();
       return;
     }
-    if (LosePopup* lose = manager ? manager->OpenPopup<LosePopup>(0.0f) : nullptr) lose->Init(false);
+    if (LosePopup* lose = manager->OpenPopup<LosePopup>(0.0f)) lose->Init(false);
   };
   auto* insets = ui.root->AddComponent<BannerInsets>();
   for (Node* layer : {panels, tops, popups}) insets->m_layers.emplace_back(layer->GetComponent<RectTransform>());

@@ -30,6 +30,7 @@ class MainPanel;
 class MainSceneUIManager;
 class ShopPanel;
 class SlideArea;
+class WinPanel;
 
 struct MainSceneUIOptions {
   engine::VirtualCamera* menuView = nullptr;  // the menu's camera view (priority 100 while shown)
@@ -51,6 +52,7 @@ struct MainSceneUI {
   IAPPopup* iapPopup = nullptr;
   StoreConfirmPopup* storeConfirm = nullptr;
   RestorePurchasePopup* restorePurchase = nullptr;
+  WinPanel* win = nullptr;
 };
 
 MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& options = {});

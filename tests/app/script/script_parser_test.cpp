@@ -99,7 +99,7 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
   };
   const Case cases[] = {
       {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, place-bombs, "
-                    "expect-text, expect-currency, expect-equipped, screenshot, ad, store)"},
+                    "expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, screenshot, ad, store)"},
       {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
       {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
       {"ad", "ad needs \"finish\" or \"close\""},
@@ -133,10 +133,10 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
       {"expect-text   # only a comment", "expect-text needs the text to look for"},
       {"expect-currency Coin", "expect-currency needs NAME OP N (OP one of = > <)"},
       {"expect-currency Coin >= 3", "expect-currency: the operator must be one of = > < (not \">=\")"},
-      {"expect-currency Coin = -3", "expect-currency: \"-3\" is not a whole number of 0 or more"},
-      {"expect-currency Coin = 1.5", "expect-currency: \"1.5\" is not a whole number of 0 or more"},
+      {"expect-currency Coin = -3", "expect-currency: \"-3\" is not a whole number of 0 or more (or +N after remember)"},
+      {"expect-currency Coin = 1.5", "expect-currency: \"1.5\" is not a whole number of 0 or more (or +N after remember)"},
       {"expect-currency Coin = 99999999999999999999999",
-       "expect-currency: \"99999999999999999999999\" is not a whole number of 0 or more"},
+       "expect-currency: \"99999999999999999999999\" is not a whole number of 0 or more (or +N after remember)"},
       {"screenshot", "screenshot needs one file name (in double quotes if it has spaces)"},
       {"screenshot a b.png", "screenshot needs one file name"},
   };

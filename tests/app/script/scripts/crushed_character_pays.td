@@ -1,6 +1,8 @@
-# Bonus characters pay into the level's reward: the first two levels pay the default reward, the
+# Bonus characters pay into the level's reward: the second level pays the default reward, the
 # third has two workers beside its stack, and its top comes down on at least one of them (ten
-# coin flights of twice the bonus each: 1000 a worker), so its reward is that much larger.
+# coin flights of twice the bonus each: 1000 a worker), so its reward is that much larger. The
+# shipped game has ads: the first win takes the free multiply, later wins the plain reward by
+# no-thanks.
 wait-for MainPanel
 tap startBtn
 wait-for GamePanel
@@ -8,7 +10,7 @@ expect-text LEVEL 1
 place-bombs
 tap boomButton
 wait 4
-tap-any normalCollectBtn endBtn
+tap-any normalCollectBtn FakeRVMultiplyCollectBtn
 wait-for MainPanel
 tap startBtn
 wait-for GamePanel
@@ -16,9 +18,10 @@ expect-text LEVEL 2
 place-bombs
 tap boomButton
 wait 5
-tap-any normalCollectBtn endBtn
+remember Coin
+tap-any normalCollectBtn noThanksBtn
 wait-for MainPanel
-expect-currency Coin = 700   # the first day's gift and two default rewards
+expect-currency Coin = +100   # the default reward
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 3
@@ -26,6 +29,9 @@ place-bombs
 tap boomButton
 wait 5
 screenshot crushed_character.png   # a crushed grey worker beside the fallen stack (windowed runs)
-tap-any normalCollectBtn endBtn
+wait-for WinPanel 30
+tap closeBtn   # the end-of-game interstitial, shown from the third win on
+remember Coin
+tap-any normalCollectBtn noThanksBtn
 wait-for MainPanel
-expect-currency Coin > 1699
+expect-currency Coin > +999   # at least one worker: 1000

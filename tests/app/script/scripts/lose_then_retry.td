@@ -4,8 +4,9 @@ wait-for MainPanel
 tap startBtn
 place-bombs
 tap boomButton
-tap-any normalCollectBtn endBtn   # the HUD's own end card until the win panel exists
+tap-any normalCollectBtn FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
+remember Coin
 tap startBtn
 expect-text LEVEL 2
 place-bombs losing
@@ -15,6 +16,6 @@ wait 1
 expect-text TOO HIGH
 tap-any retryFakeRVBtn nextBtn noThanksBtn
 wait-for MainPanel
-expect-currency Coin = 600   # the gift and the first level's reward, nothing for the loss
+expect-currency Coin = +0   # nothing for the loss
 tap startBtn
 expect-text LEVEL 2

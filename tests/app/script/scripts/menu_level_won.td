@@ -8,7 +8,8 @@ place-bombs
 tap boomButton
 wait 4
 expect-currency Coin = 500   # the first day's gift
-tap-any normalCollectBtn endBtn   # the HUD's own end card until the win panel exists
+wait-for WinPanel 30
+tap FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
 expect-currency Coin > 500
 tap startBtn

@@ -12,7 +12,14 @@ screenshot hud.png
 tap boomButton
 wait 5
 screenshot level_end.png
-tap endBtn     # waits for the end card's button, however long the window's frames take
+wait-for WinPanel 30
+wait 1
+screenshot win_panel.png
+wait 3
+screenshot win_gauge.png
+tap FakeRVMultiplyCollectBtn   # waits for the button, however long the window's frames take
+wait 1
+screenshot win_collect.png
 wait-for MainPanel
 wait 2
 expect-currency Coin > 500
