@@ -6,7 +6,7 @@ wait-for GamePanel
 place-bombs
 tap boomButton
 wait 4
-tap-any normalCollectBtn endBtn
+tap-any normalCollectBtn FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
 expect-currency Coin > 500
 tap shopBtn
