@@ -13,9 +13,10 @@ tap shopBtn
 wait-for ShopPanel
 expect-equipped CHARACTER_SKIN Skin_Classic
 expect-text UNLOCK RANDOM
+remember Coin
 tap Shop_UnlockRndBtn_CHARACTER_SKIN
 wait 2
 expect-equipped CHARACTER_SKIN not Skin_Classic
-expect-currency Coin < 500
+expect-currency Coin < +0   # the item's price paid
 tap homeBtn
 wait-for MainPanel
