@@ -387,7 +387,12 @@ class AutoplayProgram {
     const bool adShown = engine::Runtime::Get().FindObjectOfType<EditorInterstitial>() != nullptr;
     if (adShown != m_closingAd || !m_continue) {
       m_closingAd = adShown;
-      ScriptStep step = Taps(adShown ? std::vector<std::string>{"closeBtn"} : kAutoplayContinueButtons);
+      ScriptStep step = Taps(kAutoplayContinueButtons);
+      if (adShown) {
+        step.kind = StepKind::Ad;
+        step.source = "ad close";
+        step.names = {"close"};
+      }
       step.seconds = 20.0f;
       m_continue = std::make_unique<ScriptRunner>(std::vector<ScriptStep>{step},
                                                   ScriptRunnerOptions{.out = nullptr, .printSteps = false, .quitWhenDone = false});

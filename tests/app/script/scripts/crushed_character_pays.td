@@ -30,7 +30,7 @@ tap boomButton
 wait 5
 screenshot crushed_character.png   # a crushed grey worker beside the fallen stack (windowed runs)
 wait-for WinPanel 30
-tap closeBtn   # the end-of-game interstitial, shown from the third win on
+ad close   # the end-of-game interstitial, shown from the third win on
 remember Coin
 tap-any normalCollectBtn noThanksBtn
 wait-for MainPanel
