@@ -4,7 +4,7 @@ wait-for MainPanel
 tap startBtn
 place-bombs
 tap boomButton
-tap-any normalCollectBtn endBtn
+tap-any normalCollectBtn FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
 tap startBtn
 expect-text LEVEL 2
@@ -26,7 +26,7 @@ tap startBtn
 expect-text LEVEL 2
 place-bombs
 tap boomButton
-tap-any normalCollectBtn endBtn
+tap-any normalCollectBtn noThanksBtn   # later wins: the plain reward after the delay
 wait-for MainPanel
 expect-currency Coin > 600
 tap noAdsBtn
