@@ -26,6 +26,8 @@ tap startBtn
 expect-text LEVEL 2
 place-bombs
 tap boomButton
+wait-for WinPanel 30
+ad close                   # the end-of-game interstitial
 tap-any normalCollectBtn noThanksBtn   # later wins: the plain reward after the delay
 wait-for MainPanel
 expect-currency Coin > 600
