@@ -66,6 +66,8 @@ class BootedGame {
     auto loaded = LoadConfiguration();
     if (!loaded) return;
     loaded.Value().assets.gameLevels = {"level_15"};
+    // The screens' own frames: no simulated interstitial stops the game over the end screens.
+    loaded.Value().config.ads.useInterstitial = false;
     driver = std::make_unique<engine::HeadlessDriver>();
     systems = std::make_unique<EngineSystems>(driver->runtime(), EngineSystemsOptions{});
     RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
