@@ -225,6 +225,16 @@ class GameDatas {
   // 64-bit range is the largest price.
   std::uint64_t GetCurrentUpgradePrice(UpgradeType upgradeType) const;
 
+  // What the shipped upgrades do in play, each the value its card shows. Neutral (1 or 0) when
+  // the upgrade has no configuration record. None of them touches the physics, so a level's
+  // winning placement keeps winning whatever the levels bought.
+  //   Upgrade0: coin pickups are worth this many times their configured gain (whole times).
+  std::int32_t CoinPickupMultiplier() const;
+  //   Upgrade1: the percentage added to a won level's reward.
+  float LevelRewardBonusPercent() const;
+  //   Upgrade2: the factor on the coins that characters drop.
+  float CharacterCoinMultiplier() const;
+
   // --- unlockable content (skins, haircuts, accessories)
   // A content type is its index in the catalogue's content-type table and in the saved list; an
   // item index is its position in its type's item array. A type or index outside the tables is a
@@ -296,6 +306,8 @@ class GameDatas {
   }
   const std::string* IapId(IAPType iAPType) const;
   const UpgraderConfig* UpgradeConfig(UpgradeType upgradeType) const;
+  // The current value, or `neutral` (silently) when the upgrade is not configured.
+  float UpgradeValueOr(UpgradeType upgradeType, float neutral) const;
   const UnlockableContentInfo* ContentInfo(UnlockableContentType type) const;
   // The saved entry of a known type (the list is padded up to it when needed); nullptr otherwise.
   UnlockableContentData* ContentData(UnlockableContentType type);

@@ -6,6 +6,7 @@
 #include "data/game_datas.h"
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -81,6 +82,26 @@ std::uint64_t GameDatas::GetCurrentUpgradePrice(UpgradeType upgradeType) const {
   constexpr float kPastLargest = 18446744073709551616.0f;  // 2^64
   if (price >= kPastLargest) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(price);
+}
+
+float GameDatas::UpgradeValueOr(UpgradeType upgradeType, float neutral) const {
+  const auto position = static_cast<std::size_t>(upgradeType);
+  if (!m_config || position >= m_config->meta.upgraderConfigArray.size()) return neutral;
+  const float value = GetCurrentUpgradeValue(upgradeType);
+  return std::isfinite(value) ? value : neutral;
+}
+
+std::int32_t GameDatas::CoinPickupMultiplier() const {
+  const float value = UpgradeValueOr(UpgradeType::Upgrade0, 1.0f);
+  return static_cast<std::int32_t>(std::clamp(std::trunc(value), 1.0f, 1000000.0f));
+}
+
+float GameDatas::LevelRewardBonusPercent() const {
+  return std::max(UpgradeValueOr(UpgradeType::Upgrade1, 0.0f), 0.0f);
+}
+
+float GameDatas::CharacterCoinMultiplier() const {
+  return std::max(UpgradeValueOr(UpgradeType::Upgrade2, 1.0f), 1.0f);
 }
 
 }  // namespace Tolvek

@@ -285,7 +285,7 @@ TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) 
   EXPECT_TRUE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells the removal of ads";
   EXPECT_TRUE(menu().m_shopBtn->node().activeSelf()) << "the shop is in the game";
   EXPECT_FALSE(menu().m_settingsBtn->node().activeSelf()) << "no settings screen yet";
-  EXPECT_FALSE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "no upgrade cards yet";
+  EXPECT_TRUE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "the upgrade cards are on";
 
   ApplicationManager::config().application.enableNoAdsPurchase = false;
   StartLevel();

@@ -344,12 +344,21 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_TRUE(c.ads.useInterstitial);
   EXPECT_TRUE(c.ads.useBanner);
   EXPECT_FALSE(c.ads.reviewMode);
-  // The shop is in the game; the others are off until their screens are: the menu hides their
-  // buttons and the upgrade block.
+  // The shop and the upgrade cards are in the game; settings are off until their screen is: the
+  // menu hides its button.
   EXPECT_TRUE(c.application.enableShop);
   EXPECT_FALSE(c.application.enableSettings);
-  EXPECT_FALSE(c.application.enableUpgraders);
-  EXPECT_EQ(c.meta.upgraderConfigArray.size(), 3u);
+  // The menu's upgrade cards: one per upgrade type, each in its own slot of the table.
+  EXPECT_TRUE(c.application.enableUpgraders);
+  ASSERT_EQ(c.meta.upgraderConfigArray.size(), 3u);
+  for (size_t u = 0; u < c.meta.upgraderConfigArray.size(); ++u) {
+    const UpgraderConfig& upgrade = c.meta.upgraderConfigArray[u];
+    SCOPED_TRACE(u);
+    EXPECT_EQ(static_cast<size_t>(upgrade.upgradeType), u);
+    EXPECT_GT(upgrade.basePrice, 0.0f);  // nothing is free
+    EXPECT_GT(upgrade.valueIncrease, 0.0f);
+    if (!upgrade.isInfinite) EXPECT_GT(upgrade.maxValue, upgrade.baseValue);
+  }
 }
 
 TEST_F(ShippedConfiguration, CatalogueIsComplete) {

@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -148,6 +149,7 @@ engine::Routine Level::FinishGameCR(bool isVictory) {
   if (isVictory) {
     GameDatas& datas = GameplayServices::Datas();
     if (!datas.haveCompleteTutorial()) datas.SetHaveCompleteTutorial(true);
+    AddRewardBonus(datas);
     if (manager) manager->LevelWon();
   } else if (manager) {
     manager->LevelFailed();
@@ -155,12 +157,28 @@ engine::Routine Level::FinishGameCR(bool isVictory) {
 }
 
 void Level::OnSoftCurrencyCollected() {
-  softCurrencyCollected += GameplayServices::Config().meta.mainGainPerCollectible;
+  // The pickup upgrade bought on the menu multiplies every pickup's gain.
+  softCurrencyCollected +=
+      GameplayServices::Config().meta.mainGainPerCollectible * GameplayServices::Datas().CoinPickupMultiplier();
 }
 
 void Level::OnCurrencyArrived(uint64_t value) {
+  // The characters' coin upgrade raises what they drop.
+  const double raised = std::trunc(static_cast<double>(value) * GameplayServices::Datas().CharacterCoinMultiplier());
+  const auto share = static_cast<uint64_t>(std::min(raised, 4294967295.0));
   // 32-bit signed arithmetic, wrapping as the counter always has.
-  softCurrencyCollected = static_cast<int32_t>(static_cast<uint32_t>(softCurrencyCollected) + static_cast<uint32_t>(value));
+  softCurrencyCollected = static_cast<int32_t>(static_cast<uint32_t>(softCurrencyCollected) + static_cast<uint32_t>(share));
+}
+
+void Level::AddRewardBonus(const GameDatas& datas) {
+  // The reward upgrade adds its percentage to the reward the win panel pays (at least the
+  // configured default). Coins only: nothing here changes how the level plays.
+  const float percent = datas.LevelRewardBonusPercent();
+  if (!(percent > 0.0f)) return;
+  const int64_t floor = std::max(GameplayServices::Config().meta.defaultLevelMainCurrencyGain, 0);
+  const int64_t reward = std::max<int64_t>(softCurrencyCollected, floor);
+  const double raised = static_cast<double>(reward) + std::trunc(static_cast<double>(reward) * percent / 100.0);
+  softCurrencyCollected = static_cast<int32_t>(std::min(raised, 2147483647.0));
 }
 
 }  // namespace Tolvek

@@ -18,6 +18,7 @@
 namespace Tolvek {
 
 class BombManager;
+class GameDatas;
 class BuildingElement;
 class HeightChecker;
 struct SlicedPieces;
@@ -71,6 +72,8 @@ class Level : public engine::ComponentBase<Level>, public LevelAuthored {
   void FinishGame(bool isVictory);
   void OnCurrencyArrived(uint64_t value);
   virtual void OnSoftCurrencyCollected();
+  // On a win: the reward upgrade's bonus, before the win panel reads the reward.
+  void AddRewardBonus(const GameDatas& datas);
 
  protected:
   void Awake() override;

@@ -61,6 +61,8 @@ void MainPanel::Awake() {
   if (m_skipMainPanel) {
     m_subscriptions += GameManager::onLevelLoaded.Subscribe([this] { StartGame(); });
   }
+  m_subscriptions += UpgradeContainer::onUpgradeCLickedAction.Subscribe(
+      [this](const std::string& currency, UpgradeType type, bool byVideo) { OnUpgradeClicked(currency, type, byVideo); });
 }
 
 void MainPanel::OnDestroy() {
@@ -135,6 +137,7 @@ void MainPanel::ResetToHiddenValue() {
   AUIPanel::ResetToHiddenValue();
   FadeBackdrop(0.0f, 0.0f);
   FadeContent(0.0f, 0.0f);
+  SetUpgradesTouchable(false);
   for (auto* block : {m_levelProgressionContainerMoveAndFade.get(), m_playerContainerMoveAndFade.get(),
                       m_upgraderMoveAndFade.get()}) {
     if (block && block->node().activeSelf()) block->SetVisible(false, true);
@@ -216,6 +219,7 @@ void MainPanel::FinishShow() {
       m_slideSubscription += area->onHorizontalSlideAction.Subscribe([this] { StartGame(); });
     }
   }
+  SetUpgradesTouchable(true);
   OnShowFinished();  // CanClick = true
 }
 
@@ -248,6 +252,7 @@ engine::Routine MainPanel::HidePanelCR(float delay, bool instant) {
   if (AUIManager* manager = UIManager(); manager && m_currencyBar) {
     manager->HideTopCanvas(m_currencyBar->GetType());
   }
+  SetUpgradesTouchable(false);
   FadeBackdrop(0.0f, instant ? 0.0f : 0.3f);
   if (auto* menuView = m_mainMenuVCam.get()) menuView->SetPriority(0);
   SetContainerVisible(false, instant);
@@ -293,6 +298,61 @@ void MainPanel::OpenSettings() {
   if (AUIManager* manager = UIManager(); manager && m_settingsPanelKind) {
     manager->OpenPanel(*m_settingsPanelKind, 0.0f, false, true, false);
   }
+}
+
+void MainPanel::OnUpgradeClicked(const std::string& currency, UpgradeType type, bool byVideo) {
+  if (!CanClick()) return;
+  m_upgradeTypeClicked = type;
+  if (byVideo) {
+    SetCanClick(false);
+    m_upgradeVideoPending = true;
+    engine::Ref<MainPanel> self(this);
+    const bool started = UIServices::ShowRewardedVideo(
+        [self](AdsManagement::RewardedVideoEvent event) {
+          if (MainPanel* menu = self.get()) menu->OnUpgradeVideo(event);
+        },
+        kFreeUpgradePlacement);
+    // No video could start: the menu takes clicks again at once.
+    if (!started && m_upgradeVideoPending) {
+      m_upgradeVideoPending = false;
+      SetCanClick(true);
+    }
+    return;
+  }
+  // The card offers the purchase only when the balance pays it; a balance that fell meanwhile
+  // buys nothing (the wallet would refuse the payment and the level would come free).
+  GameDatas& datas = UIServices::Datas();
+  const uint64_t price = datas.GetCurrentUpgradePrice(type);
+  if (datas.IsUpgradeMaxed(type) || datas.GetCurrencyValue(currency) < price) return;
+  UIServices::RemoveCurrency(currency, price, FeedbackFlags::Haptic | FeedbackFlags::Sound);
+  ApplyUpgrade();
+}
+
+void MainPanel::OnUpgradeVideo(AdsManagement::RewardedVideoEvent event) {
+  if (!m_upgradeVideoPending) return;
+  m_upgradeVideoPending = false;
+  if (event == AdsManagement::RewardedVideoEvent::Rewarded) {
+    ApplyUpgrade();
+    // No wallet change asks for the save here.
+    UIServices::RequestSave();
+    return;
+  }
+  // Failed, or closed before the reward: nothing is bought and the menu takes clicks again (a
+  // closed video must not leave the menu blocked).
+  SetCanClick(true);
+}
+
+void MainPanel::ApplyUpgrade() {
+  SetCanClick(true);
+  UIServices::Datas().IncreaseUpgradeLevel(static_cast<int32_t>(m_upgradeTypeClicked), 1);
+  onUpgradeApplied.Raise(m_upgradeTypeClicked);
+}
+
+void MainPanel::SetUpgradesTouchable(bool touchable) {
+  // The cards slide across the level as the menu goes: a touch meant for the level must not land
+  // on them (nor buy anything) on the way.
+  MoveAndFadeRectTransform* block = m_upgraderMoveAndFade.get();
+  if (engine::ui::CanvasGroup* group = block ? block->m_canvasGroup.get() : nullptr) group->SetBlocksRaycasts(touchable);
 }
 
 }  // namespace Tolvek

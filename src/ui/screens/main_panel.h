@@ -7,6 +7,8 @@
 #pragma once
 
 #include "config/upgrader_config.h"
+#include "meta/upgrade_container.h"
+#include "services/ads/a_ads_agent.h"
 #include "platform/camera_rig/virtual_camera.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/image.h"
@@ -34,7 +36,9 @@ class MainPanel : public engine::ComponentBase<MainPanel, AUIPanel> {
   // tutorial hints?
   static inline engine::Event<bool> onNeedTuto;
   // Raised after an upgrade is applied; the upgrade cards listen.
-  static inline engine::Event<UpgradeType> onUpgradeApplied;
+  static inline engine::Event<UpgradeType>& onUpgradeApplied = UpgradeContainer::onUpgradeAppliedEvent;
+  // The placement of the video that pays an upgrade.
+  static constexpr const char* kFreeUpgradePlacement = "RV_FreeUpgrade";
 
   // --- scene data
   engine::Ref<engine::Node> m_tapTuto;
@@ -105,6 +109,14 @@ class MainPanel : public engine::ComponentBase<MainPanel, AUIPanel> {
   void FadeContent(float alpha, float duration);
   void OpenShop();
   void OpenSettings();
+  // The upgrade cards' clicks: pay the next level with the named currency or with a video.
+  void OnUpgradeClicked(const std::string& currency, UpgradeType type, bool byVideo);
+  void OnUpgradeVideo(AdsManagement::RewardedVideoEvent event);
+  void ApplyUpgrade();
+  void SetUpgradesTouchable(bool touchable);
+
+  UpgradeType m_upgradeTypeClicked = UpgradeType::Upgrade0;
+  bool m_upgradeVideoPending = false;
 
   glm::vec4 m_modalColor{0.0f};
   engine::ui::Transient<engine::Tween> m_fadeContainerTween;

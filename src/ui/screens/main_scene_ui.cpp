@@ -14,6 +14,7 @@
 #include "meta/flying_currency.h"
 #include "meta/progression_builders.h"
 #include "meta/rival_builders.h"
+#include "meta/upgrade_container_builder.h"
 #include "ui/framework/fade_builders.h"
 #include "ui/framework/canvas_fitter.h"
 #include "ui/framework/ui_services.h"
@@ -155,8 +156,11 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   MoveAndFadeRectTransform* progressionMover = Container(*progression, {0.0f, 560.0f});
   LevelProgressionContainer* strip = CreateLevelProgressionContainer(*progression, "Strip", 0.0f);
 
-  Node* upgrades = CreateUiNode(*content, "Upgrades", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 520.0f}, {960.0f, 260.0f});
+  Node* upgrades = CreateUiNode(*content, "Upgrades", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 660.0f}, {1000.0f, 300.0f});
   MoveAndFadeRectTransform* upgradesMover = Container(*upgrades, {0.0f, -700.0f});
+  if (UIServices::IsSet()) {
+    CreateUpgradeCards(*upgrades, UIServices::Config().meta.upgraderConfigArray, UIServices::Config().meta.mainCurrency);
+  }
 
   // Buttons: a big PLAY at the bottom, the shop beside it, settings and no-ads at the top right.
   Node* bottom = CreateUiNode(*content, "Bottom", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 520.0f});
