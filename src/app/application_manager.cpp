@@ -14,6 +14,7 @@
 #include "platform/scene/node.h"
 #include "platform/scene/runtime.h"
 #include "platform/time/time.h"
+#include "services/analytics/desktop_analytics.h"
 
 #include <cmath>
 

@@ -15,7 +15,6 @@
 #include "platform/events/event.h"
 #include "platform/scene/component.h"
 #include "services/ads/a_ads_agent.h"
-#include "services/analytics/desktop_analytics.h"
 #include "services/analytics/publisher_interface.h"
 #include "services/purchasing/purchase_manager.h"
 
@@ -31,6 +30,7 @@ class Node;
 namespace Tolvek {
 
 class ASceneManager;
+class DesktopAnalytics;
 
 // Scenes of the game, loaded by the value's name.
 enum class SceneId : int32_t { InitScene = 0, MainScene = 1 };

@@ -74,7 +74,9 @@ void LoadFirstScene(engine::Runtime& runtime, const CommandLine& options, const 
     }
     return;
   }
-  RegisterGameScenes(runtime, loaded.config, loaded.assets, {.headless = options.headless});
+  RegisterGameScenes(runtime, loaded.config, loaded.assets,
+                     {.headless = options.headless,
+                      .reminderTimers = !options.headless && !options.script && !options.screenshot && !options.frames});
   runtime.LoadScene(SceneName(SceneId::InitScene));
 }
 

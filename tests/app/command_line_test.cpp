@@ -34,6 +34,18 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   auto save = Tolvek::ParseCommandLine({"save", "check", "f.sav"});
   ASSERT_TRUE(save.options.saveTool);
   EXPECT_EQ(*save.options.saveTool, (std::vector<std::string>{"check", "f.sav"}));
+
+  // The other commands take the words after their own, untouched by the game's options.
+  auto analytics = Tolvek::ParseCommandLine({"analytics", "report", "--data-dir", "d"});
+  ASSERT_TRUE(analytics.options.analyticsTool);
+  EXPECT_EQ(*analytics.options.analyticsTool, (std::vector<std::string>{"report", "--data-dir", "d"}));
+  auto reminders = Tolvek::ParseCommandLine({"reminders", "--data-dir", "d"});
+  ASSERT_TRUE(reminders.options.remindersTool);
+  EXPECT_FALSE(reminders.options.dataDir);
+  auto notify = Tolvek::ParseCommandLine({"notify", "H4Notif"});
+  ASSERT_TRUE(notify.options.notifyTool);
+  EXPECT_EQ(*notify.options.notifyTool, std::vector<std::string>{"H4Notif"});
+  EXPECT_FALSE(notify.options.analyticsTool || notify.options.saveTool);
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {

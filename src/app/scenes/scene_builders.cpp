@@ -51,18 +51,17 @@ void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAs
   scene.CreateNode("SceneLoader")->AddComponent<InitSceneLoader>();
 }
 
-// The reminders: systemd user timers on the desktop's session bus, the schedule file alone in
-// headless runs.
-void ConnectReminders(engine::Scene& scene, bool headless) {
+// The reminders: systemd user timers on the desktop's session bus, or the schedule file alone.
+void ConnectReminders(engine::Scene& scene, bool timers) {
   LocalNotificationServices services;
   services.config = &ApplicationManager::config();
   services.datas = &ApplicationManager::datas();
-  services.createSystem = [headless]() -> std::unique_ptr<ALocalNotificationSystem> {
+  services.createSystem = [timers]() -> std::unique_ptr<ALocalNotificationSystem> {
     const auto& folder = engine::DataFolder::Path();
     if (folder.empty()) return nullptr;
     engine::DesktopRemindersOptions options;
     options.dataFolder = folder;
-    options.useSessionBus = !headless;
+    options.useSessionBus = timers;
     return std::make_unique<DesktopLocalNotificationSystem>(std::move(options));
   };
   services.requestSave = [] { ApplicationManager::RequestSave(); };
@@ -86,7 +85,7 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneB
   GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
                          content.levels.get()});
   ConnectInterface();
-  ConnectReminders(scene, options.headless);
+  ConnectReminders(scene, options.reminderTimers);
 
   auto* sun = scene.CreateNode("Sun");
   sun->SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -35.0f, 0.0f))));

@@ -14,6 +14,9 @@ namespace Tolvek {
 
 struct SceneBuildOptions {
   bool headless = false;
+  // Reminders become systemd user timers on the session bus (a player's windowed run); otherwise
+  // they are only kept in the data folder's schedule (headless runs, scripts, tests, benchmarks).
+  bool reminderTimers = false;
 };
 
 // Registers both scenes with the runtime; the application manager is built from these records.

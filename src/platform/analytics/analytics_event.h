@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,6 +19,10 @@ struct AnalyticsEvent {
 };
 
 // Properties as a compact JSON object, keys in order ({"level_number":1,"level_name":"L1"}).
+// Floats in their shortest exact form, NaN and infinities as null; text is escaped as JSON asks,
+// bytes that are not UTF-8 become U+FFFD.
 std::string PropertiesToJson(const AnalyticsProperties& properties);
+// Appends `text` as a JSON string (quotes included).
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace engine

@@ -59,6 +59,10 @@ EngineAnalyticsService::~EngineAnalyticsService() {
 }
 
 void EngineAnalyticsService::CustomEvent(const AnalyticsEvent& event) {
+  if (m_insert) CustomEvent(event, PropertiesToJson(event.properties));
+}
+
+void EngineAnalyticsService::CustomEvent(const AnalyticsEvent& event, std::string_view json) {
   if (!m_insert) return;
   if (!m_inBatch) {
     std::string error;
@@ -68,11 +72,10 @@ void EngineAnalyticsService::CustomEvent(const AnalyticsEvent& event) {
     }
     m_inBatch = true;
   }
-  const std::string json = PropertiesToJson(event.properties);
   // Bound parameters: event names and values never become SQL.
   sqlite3_bind_double(m_insert, 1, m_clock ? m_clock() : 0.0);
   sqlite3_bind_text(m_insert, 2, event.name.c_str(), static_cast<int>(event.name.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(m_insert, 3, json.c_str(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(m_insert, 3, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(m_insert) != SQLITE_DONE) {
     log::Error("{}: analytics event '{}' was dropped: {}", m_path, event.name, sqlite3_errmsg(m_db));
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -27,6 +28,8 @@ class EngineAnalyticsService {
 
   bool isOpen() const { return m_db != nullptr; }
   void CustomEvent(const AnalyticsEvent& event);
+  // The same, with the properties already as JSON (PropertiesToJson).
+  void CustomEvent(const AnalyticsEvent& event, std::string_view propertiesJson);
   // Ends the open batch (if any). False when the commit failed (that batch's rows are lost).
   bool CommitBatch();
   bool inBatch() const { return m_inBatch; }

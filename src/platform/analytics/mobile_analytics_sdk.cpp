@@ -2,8 +2,9 @@
 
 #include "platform/log/log.h"
 
-#include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -11,24 +12,39 @@ namespace engine {
 MobileAnalyticsSdk::MobileAnalyticsSdk(std::string filePath, std::function<double()> clock, size_t bufferLimit)
     : m_path(std::move(filePath)), m_clock(std::move(clock)), m_bufferLimit(bufferLimit) {}
 
-MobileAnalyticsSdk::~MobileAnalyticsSdk() { SendBufferedEvents(); }
+MobileAnalyticsSdk::~MobileAnalyticsSdk() {
+  SendBufferedEvents();
+  if (m_file) std::fclose(m_file);
+}
 
 void MobileAnalyticsSdk::ReportEvent(const AnalyticsEvent& event) {
-  nlohmann::ordered_json line;
-  line["time"] = m_clock ? m_clock() : 0.0;
-  line["name"] = event.name;
-  auto& properties = line["properties"] = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : event.properties) {
-    std::visit([&](const auto& item) { properties[key] = item; }, value);
+  ReportEvent(event, PropertiesToJson(event.properties));
+}
+
+void MobileAnalyticsSdk::ReportEvent(const AnalyticsEvent& event, std::string_view propertiesJson) {
+  std::string line;
+  line.reserve(40 + event.name.size() + propertiesJson.size());
+  line += "{\"time\":";
+  const double time = m_clock ? m_clock() : 0.0;
+  char number[32];
+  if (std::isfinite(time)) {
+    line.append(number, std::to_chars(number, number + sizeof number, time).ptr);
+  } else {
+    line += "null";
   }
-  m_buffer.push_back(line.dump());
+  line += ",\"name\":";
+  AppendJsonString(line, event.name);
+  line += ",\"properties\":";
+  line += propertiesJson;
+  line += '}';
+  m_buffer.push_back(std::move(line));
   if (m_buffer.size() >= m_bufferLimit) SendBufferedEvents();
 }
 
 bool MobileAnalyticsSdk::SendBufferedEvents() {
   if (m_buffer.empty()) return true;
-  std::FILE* file = std::fopen(m_path.c_str(), "ab");
-  if (!file) {
+  if (!m_file) m_file = std::fopen(m_path.c_str(), "ab");
+  if (!m_file) {
     log::Warning("{}: analytics reports kept for later, the file cannot be opened", m_path);
     return false;
   }
@@ -37,9 +53,11 @@ bool MobileAnalyticsSdk::SendBufferedEvents() {
     text += line;
     text += '\n';
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
+  if (!written || std::fflush(m_file) != 0) {
+    // Opened again at the next try (a lost handle, a full disk).
+    std::fclose(m_file);
+    m_file = nullptr;
     log::Warning("{}: analytics reports kept for later, the write failed", m_path);
     return false;
   }

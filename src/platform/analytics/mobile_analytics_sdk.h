@@ -5,8 +5,10 @@
 
 #include "platform/analytics/analytics_event.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -19,6 +21,8 @@ class MobileAnalyticsSdk {
   MobileAnalyticsSdk& operator=(const MobileAnalyticsSdk&) = delete;
 
   void ReportEvent(const AnalyticsEvent& event);
+  // The same, with the properties already as JSON (PropertiesToJson).
+  void ReportEvent(const AnalyticsEvent& event, std::string_view propertiesJson);
   // Sends (appends) every buffered report now; false when the file could not be written (the
   // reports stay buffered for the next try).
   bool SendBufferedEvents();
@@ -30,6 +34,7 @@ class MobileAnalyticsSdk {
   std::function<double()> m_clock;
   size_t m_bufferLimit;
   std::vector<std::string> m_buffer;
+  std::FILE* m_file = nullptr;  // kept open for appending between sends
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ DesktopReminders::DesktopReminders(DesktopRemindersOptions options) : m_options(
   if (auto absolute = std::filesystem::absolute(m_options.dataFolder, code); !code) m_options.dataFolder = absolute;
   LoadSchedule();
   if (!m_options.useSessionBus) {
-    UseFileOnly("a headless run");
+    UseFileOnly("not a player's run (headless, a script or a test)");
     return;
   }
   std::string error;

@@ -18,10 +18,13 @@ void AnalyticsManager::SendEvent(const std::string& _eventName) { SendEvent(_eve
 
 void AnalyticsManager::SendEvent(const std::string& _eventName, const AnalyticsProperties& _properties,
                                  bool _forceSending) {
+  if (!g_engineService && !g_mobileSdk) return;
   const engine::AnalyticsEvent event{_eventName, _properties};
-  if (g_engineService) g_engineService->CustomEvent(event);
+  // Written once for both back ends.
+  const std::string json = engine::PropertiesToJson(_properties);
+  if (g_engineService) g_engineService->CustomEvent(event, json);
   if (g_mobileSdk) {
-    g_mobileSdk->ReportEvent(event);
+    g_mobileSdk->ReportEvent(event, json);
     if (_forceSending) g_mobileSdk->SendBufferedEvents();
   }
 }

@@ -76,6 +76,7 @@ int RunNotifyTool(const std::vector<std::string>& args, const NotifyEnvironment&
   if (shown.Value() != engine::ReminderOutcome::Clicked) return 0;
   if (!environment.openGame) return 0;
   const std::string failure = environment.openGame(key);
+  if (failure.empty()) return 0;
   err << "tumbledown notify: " << failure << "\n";
   return 1;
 }

@@ -24,7 +24,8 @@ struct NotifyEnvironment {
   std::function<const char*(const char*)> getenv;  // the process's environment
   std::string busAddress;                          // empty: the user's session bus
   double waitSeconds = 6 * 3600.0;
-  // Opens the game (the process is replaced); returns why it could not.
+  // Opens the game (the process is replaced, so it returns only on failure: why it could not;
+  // empty means opened).
   std::function<std::string(const std::string& key)> openGame;
 };
 

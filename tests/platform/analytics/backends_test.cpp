@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -130,6 +131,34 @@ TEST(EngineAnalyticsServiceTest, ReadStoreNamesTheFileAndTheProblem) {
   std::string kept;
   std::getline(text, kept);
   EXPECT_EQ(kept, "this is not a database, it is a note") << "reading never changes the file";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertiesToJsonTest, EveryValueBecomesValidJsonThatReadsBackTheSame) {
+  struct Case {
+    engine::AnalyticsValue value;
+    std::string json;
+  } cases[] = {
+      {std::string("a\"b\\c\n\t\x01"), R"("a\"b\\c\n\t\u0001")"},
+      {std::string("Come and play! 🎮"), "\"Come and play! 🎮\""},
+      {std::string("bad \xff\xc0\x80 end"), "\"bad \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd end\""},
+      {-2147483647 - 1, "-2147483648"},
+      {true, "true"},
+      {1.5f, "1.5"},
+      {0.1f, "0.1"},
+      {std::numeric_limits<float>::quiet_NaN(), "null"},
+      {std::numeric_limits<float>::infinity(), "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const std::string json = engine::PropertiesToJson({{"k", c.value}});
+    EXPECT_EQ(json, "{\"k\":" + c.json + "}");
+    EXPECT_NO_THROW((void)nlohmann::json::parse(json));
+  }
+  EXPECT_FLOAT_EQ(nlohmann::json::parse(engine::PropertiesToJson({{"k", 0.1f}}))["k"].get<float>(), 0.1f);
 }
 
 }  // namespace
