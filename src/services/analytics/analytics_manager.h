@@ -18,6 +18,10 @@ namespace Tolvek {
 using engine::AnalyticsProperties;
 using engine::AnalyticsValue;
 
+// Sent by the purchase layer when a purchase request ends: "product_id", "result" ("success" or
+// "fail"; a cancelled purchase is a failure), sent at once.
+inline constexpr const char* kPurchaseEventName = "purchase";
+
 class AnalyticsManager {
  public:
   static void Connect(engine::EngineAnalyticsService* engineService, engine::MobileAnalyticsSdk* mobileSdk);

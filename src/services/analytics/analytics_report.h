@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/analytics/engine_analytics_service.h"
+#include "services/analytics/analytics_manager.h"
 
 #include <iosfwd>
 #include <map>
@@ -18,10 +19,6 @@
 #include <vector>
 
 namespace Tolvek {
-
-// Sent by the purchase layer for every purchase that ends: "product_id", "result" ("success",
-// "fail" or "cancel").
-inline constexpr const char* kPurchaseEventName = "purchase";
 
 struct LevelFigures {
   std::string name;

@@ -1,5 +1,7 @@
 #include "services/purchasing/purchase_manager.h"
 
+#include "services/analytics/analytics_manager.h"
+
 namespace PurchasingManagement {
 namespace {
 StoreAgent* g_agent = nullptr;
@@ -66,6 +68,10 @@ void PurchasingManager::OnPurchaseEvent(const PurchasingManagement::PurchaseEven
   // One event per request: the callback is dropped before it runs (it may start another purchase).
   auto callback = std::move(onPurchaseCallBack);
   onPurchaseCallBack = nullptr;
+  const bool bought = IAPEvent.type == PurchasingManagement::PurchaseEvent::Status::Success;
+  AnalyticsManager::SendEvent(kPurchaseEventName,
+                              {{"product_id", IAPEvent.productId}, {"result", std::string(bought ? "success" : "fail")}},
+                              true);
   if (callback) callback(IAPEvent);
 }
 

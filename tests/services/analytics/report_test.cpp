@@ -128,3 +128,29 @@ TEST(AnalyticsToolTest, MissingOrBrokenStoresAndBadCommandLinesAreReported) {
 }
 
 }  // namespace
+
+#include "services/purchasing/purchase_manager.h"
+
+namespace {
+
+TEST(PurchaseAnalyticsTest, EveryEndedPurchaseIsRecordedWithItsResultBeforeTheCallerHears) {
+  testsupport::TempFolder folder;
+  Tolvek::DesktopAnalytics analytics(folder.path(), [] { return 1.0; });
+  size_t rowsWhenCalled = 0;
+  for (const auto status : {PurchasingManagement::PurchaseEvent::Status::Success,
+                            PurchasingManagement::PurchaseEvent::Status::Fail}) {
+    Tolvek::PurchasingManager::onPurchaseCallBack = [&](const PurchasingManagement::PurchaseEvent&) {
+      rowsWhenCalled = analytics.engineService().ReadAll().size();
+    };
+    Tolvek::PurchasingManager::OnPurchaseEvent({status, "com.tumbledown.noads"});
+  }
+  EXPECT_EQ(rowsWhenCalled, 2u);
+  analytics.EndFrame();
+  const auto summary =
+      Tolvek::SummariseAnalytics(engine::EngineAnalyticsService::ReadStore(folder.File("analytics.db")).rows);
+  EXPECT_EQ(summary.purchases.at("success"), 1);
+  EXPECT_EQ(summary.purchases.at("fail"), 1);
+  Tolvek::PurchasingManager::Reset();
+}
+
+}  // namespace
