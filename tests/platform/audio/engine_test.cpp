@@ -16,6 +16,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using audio_test::ConstantClip;
@@ -217,7 +219,9 @@ namespace {
 // SDL's "disk" driver writes the mix to a file in real time from its own thread: the real-device
 // path (callback, lock, format) without a sound card.
 TEST(AudioDevice, SdlDeviceMixesOnItsOwnThread) {
-  const std::string file = (std::filesystem::temp_directory_path() / "td_audio_disk_driver.raw").string();
+  // One file per process: two test runs on one machine must not mix into each other's file.
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("td_audio_disk_driver." + std::to_string(getpid()) + ".raw")).string();
   std::filesystem::remove(file);
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = previous ? previous : "";
