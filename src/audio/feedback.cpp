@@ -44,6 +44,32 @@ Feedback MakeDefault() {
     }
     manager->FadeAudioSource(music, duration, music->volume(), 0.0f, engine::Ease::InOutSine, std::move(onDone));
   };
+  // Settings changed by the player are kept at once, whatever the settings' own autosave says.
+  auto withSettings = [](auto&& action) {
+    SoundManager* manager = SoundManager::instance();
+    if (!manager || !manager->settingsInfo) return;
+    action(*manager);
+    if (!manager->settingsInfo->Settings.AutoSave) manager->settingsInfo->SaveSoundSettings();
+  };
+  feedback.trackVolume = [](SoundManagerTracks track) {
+    SoundManager* manager = SoundManager::instance();
+    if (!manager || !manager->settingsInfo) return 1.0f;
+    return manager->settingsInfo->MixerVolumeToNormalized(manager->settingsInfo->MixerValue(track));
+  };
+  feedback.trackOn = [](SoundManagerTracks track) {
+    SoundManager* manager = SoundManager::instance();
+    return !manager || !manager->settingsInfo || manager->settingsInfo->Settings.On(track);
+  };
+  feedback.setTrackVolume = [withSettings](SoundManagerTracks track, float volume) {
+    withSettings([&](SoundManager& manager) { manager.SetVolumeTrack(track, volume); });
+  };
+  feedback.muteTrack = [withSettings](SoundManagerTracks track) {
+    withSettings([&](SoundManager& manager) { manager.MuteTrack(track); });
+  };
+  feedback.unmuteTrack = [withSettings](SoundManagerTracks track) {
+    withSettings([&](SoundManager& manager) { manager.UnmuteTrack(track); });
+  };
+  feedback.setHapticsActive = [](bool active) { HapticService::SetHapticsActive(active); };
   return feedback;
 }
 
@@ -86,6 +112,32 @@ void Feedback::FadeOutMusic(engine::AudioSource* music, float duration, std::fun
   } else if (onDone) {
     onDone();
   }
+}
+
+float Feedback::TrackVolume(SoundManagerTracks track) {
+  auto& read = Get().trackVolume;
+  return read ? read(track) : 1.0f;
+}
+
+bool Feedback::TrackOn(SoundManagerTracks track) {
+  auto& read = Get().trackOn;
+  return read ? read(track) : true;
+}
+
+void Feedback::SetTrackVolume(SoundManagerTracks track, float volume) {
+  if (auto& set = Get().setTrackVolume) set(track, volume);
+}
+
+void Feedback::MuteTrack(SoundManagerTracks track) {
+  if (auto& mute = Get().muteTrack) mute(track);
+}
+
+void Feedback::UnmuteTrack(SoundManagerTracks track) {
+  if (auto& unmute = Get().unmuteTrack) unmute(track);
+}
+
+void Feedback::SetHapticsActive(bool active) {
+  if (auto& set = Get().setHapticsActive) set(active);
 }
 
 }  // namespace Tolvek

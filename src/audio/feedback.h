@@ -41,6 +41,17 @@ struct Feedback {
   std::function<void(engine::AudioSource* music)> stopMusicFade;
   std::function<void(engine::AudioSource* music, float duration, std::function<void()> onDone)> fadeOutMusic;
 
+  // The player's sound settings (the settings screens): a track's volume as the mixer has it now
+  // (normalised, 1 = 0 dB), whether it is on, setting it, muting it (remembering the level) and
+  // unmuting it (back to that level); the settings file is written after every change.
+  std::function<float(SoundManagerTracks)> trackVolume;
+  std::function<bool(SoundManagerTracks)> trackOn;
+  std::function<void(SoundManagerTracks, float volume)> setTrackVolume;
+  std::function<void(SoundManagerTracks)> muteTrack;
+  std::function<void(SoundManagerTracks)> unmuteTrack;
+  // Vibration on or off for the whole game (the player's setting).
+  std::function<void(bool active)> setHapticsActive;
+
   static Feedback& Get();
   // Back to the boot connections.
   static void Reset();
@@ -55,6 +66,13 @@ struct Feedback {
   static void PlayHapticDirect(HapticType type);
   static void StopMusicFade(engine::AudioSource* music);
   static void FadeOutMusic(engine::AudioSource* music, float duration, std::function<void()> onDone);
+  // 1 and on when not connected.
+  static float TrackVolume(SoundManagerTracks track);
+  static bool TrackOn(SoundManagerTracks track);
+  static void SetTrackVolume(SoundManagerTracks track, float volume);
+  static void MuteTrack(SoundManagerTracks track);
+  static void UnmuteTrack(SoundManagerTracks track);
+  static void SetHapticsActive(bool active);
 };
 
 // The interface sound keys the framework plays.

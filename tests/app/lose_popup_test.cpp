@@ -16,6 +16,7 @@
 #include "platform/device/data_folder.h"
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
+#include "daily_gift_claim.h"
 #include "support/temp_folder.h"
 #include "ui/framework/move_and_fade_rect_transform.h"
 #include "ui/framework/ui_services.h"
@@ -57,6 +58,7 @@ class LosePopupTest : public ::testing::Test {
     RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
     driver->runtime().LoadScene("InitScene");
     ASSERT_TRUE(driver->RunUntil([this] { return MenuReady(); }, 600));
+    testsupport::ClaimDailyGift(*driver);
   }
   void TearDown() override {
     systems.reset();

@@ -18,6 +18,7 @@
 #include "platform/device/data_folder.h"
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
+#include "daily_gift_claim.h"
 #include "support/temp_folder.h"
 #include "ui/framework/fade_effects.h"
 #include "ui/framework/fade_manager.h"
@@ -61,7 +62,9 @@ class MainSceneTest : public ::testing::Test {
     RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
     driver->runtime().LoadScene("InitScene");
     ASSERT_TRUE(driver->RunUntil([this] { return MenuReady(); }, 600));
+    giftClaimed = testsupport::ClaimDailyGift(*driver);
   }
+  bool giftClaimed = false;
   virtual bool MenuReady() const { return GameManager::levelLoaded && MenuIsCurrentAndClickable(); }
   void TearDown() override {
     systems.reset();
@@ -272,19 +275,21 @@ TEST_F(MainSceneTest, TheBoomButtonWorksFromTheFirstBombAndPopsUpWhenAllArePlace
 
 TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
   const uint64_t gift = ApplicationManager::config().meta.dailyMainCurrencyGiftValue;
-  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "the first show of the day gives it";
+  EXPECT_TRUE(giftClaimed) << "the first show of the day opens the gift popup";
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "claiming it gives the coins";
   EXPECT_FALSE(ApplicationManager::datas().hasDailyGiftAvailable());
 
   StartLevel();
   hud().m_homeBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
   EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "not again the same day";
+  EXPECT_FALSE(testsupport::ClaimDailyGift(*driver)) << "no second popup";
 }
 
 TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) {
   EXPECT_TRUE(menu().m_noAdsBtn->node().activeSelf()) << "the shipped game sells the removal of ads";
   EXPECT_TRUE(menu().m_shopBtn->node().activeSelf()) << "the shop is in the game";
-  EXPECT_FALSE(menu().m_settingsBtn->node().activeSelf()) << "no settings screen yet";
+  EXPECT_TRUE(menu().m_settingsBtn->node().activeSelf()) << "the settings are in the game";
   EXPECT_TRUE(menu().m_upgraderMoveAndFade->node().activeSelf()) << "the upgrade cards are on";
 
   ApplicationManager::config().application.enableNoAdsPurchase = false;

@@ -344,10 +344,9 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
   EXPECT_TRUE(c.ads.useInterstitial);
   EXPECT_TRUE(c.ads.useBanner);
   EXPECT_FALSE(c.ads.reviewMode);
-  // The shop and the upgrade cards are in the game; settings are off until their screen is: the
-  // menu hides its button.
+  // The shop, the upgrade cards and the settings screens are in the game.
   EXPECT_TRUE(c.application.enableShop);
-  EXPECT_FALSE(c.application.enableSettings);
+  EXPECT_TRUE(c.application.enableSettings);
   // The menu's upgrade cards: one per upgrade type, each in its own slot of the table.
   EXPECT_TRUE(c.application.enableUpgraders);
   ASSERT_EQ(c.meta.upgraderConfigArray.size(), 3u);

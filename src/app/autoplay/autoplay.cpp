@@ -29,6 +29,8 @@
 #include "ui/screens/shop_panel.h"
 #include "ui/screens/ads/editor_ad_screens.h"
 #include "ui/screens/win_panel.h"
+#include "ui/screens/item_unlock_popup.h"
+#include "ui/screens/main_panel.h"
 
 #include <chrono>
 #include <cmath>
@@ -162,6 +164,7 @@ class AutoplayProgram {
     std::vector<ScriptStep> steps;
     for (int step = 0; step < m_options.levelCount; ++step) {
       steps.push_back(Custom([this, step](const StepClock& clock) { return BeginLevel(step, clock); }));
+      steps.push_back(Custom([](const StepClock& clock) { return ClaimDailyGift(clock); }));
       if (m_options.loseFirst) steps.push_back(Custom([this, step](const StepClock& clock) { return LoseFirst(step, clock); }));
       if (m_options.spend) AddShopVisit(steps);
       steps.push_back(Taps(kAutoplayStartButtons));
@@ -324,6 +327,20 @@ class AutoplayProgram {
     m_ended = false;
     m_errors.first.clear();
     return StepOutcome::Done();
+  }
+
+  // The menu's first show of the day opens the gift popup: claim it as a player would.
+  static StepOutcome ClaimDailyGift(const StepClock& clock) {
+    AUIManager* manager = FindUIManager();
+    auto* menu = manager ? dynamic_cast<MainPanel*>(manager->currentPanel()) : nullptr;
+    if (!menu || !menu->CanClick() || menu->isShowing()) {
+      return clock.elapsed < 10.0f ? StepOutcome::Running() : StepOutcome::Done();
+    }
+    auto* gift = dynamic_cast<ItemUnlockPopup*>(manager->GetPopup(KindOf<ItemUnlockPopup>()));
+    if (!gift || !gift->node().activeSelf()) return StepOutcome::Done();
+    if (!gift->CanClick()) return StepOutcome::Running();
+    gift->OnCloseButtonPressed();
+    return StepOutcome::Done("claimed the daily gift");
   }
 
   StepOutcome CountBombs() {

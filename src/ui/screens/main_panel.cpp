@@ -1,5 +1,7 @@
 #include "ui/screens/main_panel.h"
 
+#include "ui/screens/item_unlock_popup.h"
+
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "data/game_datas.h"
@@ -225,9 +227,16 @@ void MainPanel::FinishShow() {
 
 void MainPanel::OneTimeOffer() {
   const uint64_t coins = UIServices::Config().meta.dailyMainCurrencyGiftValue;
-  if (m_openOneTimeOffer) {
-    m_openOneTimeOffer(coins);
-    return;
+  if (AUIManager* manager = UIManager(); manager && manager->GetPopup(KindOf<ItemUnlockPopup>())) {
+    UnlockableContentRef content = m_randomGiftContent ? m_randomGiftContent() : nullptr;
+    if (auto* popup = manager->OpenPopup<ItemUnlockPopup>()) {
+      if (content) {
+        popup->Init(std::move(content), nullptr);
+      } else {
+        popup->Init(coins);
+      }
+      return;
+    }
   }
   // No item unlock popup in this scene: the gift's coins arrive at once, with the toast.
   if (const auto& currency = UIServices::Config().meta.mainCurrency) {

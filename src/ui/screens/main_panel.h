@@ -6,6 +6,8 @@
 // the menu only closes popups (the root's leave-game question is the manager's).
 #pragma once
 
+#include "config/unlockable_content.h"
+
 #include "config/upgrader_config.h"
 #include "meta/upgrade_container.h"
 #include "services/ads/a_ads_agent.h"
@@ -71,9 +73,10 @@ class MainPanel : public engine::ComponentBase<MainPanel, AUIPanel> {
   engine::Ref<AUITopCanvas> m_currencyBar;
   std::optional<UIKind> m_shopPanelKind;
   std::optional<UIKind> m_settingsPanelKind;
-  // The one-time offer of the daily gift (the item unlock popup); without it the gift's coins
-  // are credited at once and `m_giftToast` tells the player.
-  std::function<void(uint64_t coins)> m_openOneTimeOffer;
+  // The daily gift opens the item unlock popup with a randomly chosen content while some remain
+  // (this picks it; unset or nullptr: none remains) or else with the configured coins. In a scene
+  // without that popup the coins are credited at once and `m_giftToast` tells the player.
+  std::function<UnlockableContentRef()> m_randomGiftContent;
   engine::Ref<engine::Node> m_giftToast;
   // Shown instead of the start hints when the level behind the menu could not be built.
   engine::Ref<engine::ui::Text> m_levelErrorText;

@@ -33,6 +33,10 @@
 #include "ui/screens/purchasing/purchase_screens.h"
 #include "ui/screens/win_panel.h"
 #include "ui/screens/win_panel_builder.h"
+#include "ui/screens/item_unlock_popup.h"
+#include "ui/screens/settings_builder.h"
+#include "ui/screens/settings_panel.h"
+#include "ui/screens/settings_ui.h"
 #include "ui/framework/ui_look.h"
 
 #include <memory>
@@ -405,6 +409,10 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.iapPanel->m_setBannerShown = options.setBannerShown;
   if (auto* noAds = ui.menu->m_noAdsBtn.get()) MakeNoAdsBuyButton(*noAds);
   ui.win = CreateWinPanel(*panels);
+  SettingsPanel* settings = CreateSettingsPanel(*panels);
+  ui.menu->m_settingsPanelKind = KindOf<SettingsPanel>();
+  // The compact settings on the HUD, under the rivals, for quick changes during a level.
+  SettingsUI* quickSettings = CreateSettingsUI(ui.hud->node(), {1.0f, 1.0f}, {-90.0f, -440.0f});
 
   Node* tops = CreateStretchedNode(*ui.root, "TopCanvases");
   auto* topGroup = tops->AddComponent<CanvasGroup>();
@@ -420,6 +428,15 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.iapPopup = BuildIAPPopup(*popups, options.packProductIds);
   ui.restorePurchase = BuildRestorePurchasePopup(*popups);
   ui.storeConfirm = BuildStoreConfirmPopup(*popups);
+  ItemUnlockPopup* gift = CreateItemUnlockPopup(*popups);
+  // Claiming the daily gift credits its coins with the wallet's feedback.
+  gift->grantSoftCurrency = [](uint64_t amount) {
+    if (const auto& currency = UIServices::Config().meta.mainCurrency) {
+      UIServices::AddCurrency(currency->name, amount, FeedbackFlags::Haptic | FeedbackFlags::Sound);
+    }
+  };
+  NoAdsPurchasedPopup* noAds = CreateNoAdsPurchasedPopup(*popups);
+  RatingPopup* rating = CreateRatingPopup(*popups);
 
   ProcessingPopup* processing = CreateProcessingPopup(*ui.root);
 
@@ -448,6 +465,10 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.iapPanel->onRestoreResult = [manager = engine::Ref<MainSceneUIManager>(ui.manager)](bool restored) {
     if (auto* popup = manager ? manager->OpenPopup<RestorePurchasePopup>(0.0f) : nullptr) popup->Init(restored);
   };
+  ui.manager->AddPanel(settings);
+  ui.manager->AddPopup(gift);
+  ui.manager->AddPopup(noAds);
+  ui.manager->AddPopup(rating);
   ui.manager->AddTopCanvas(currencyBar);
   ui.manager->SetProcessingPopup(processing);
   ui.manager->m_panelCanvasGroup = panelGroup;
@@ -467,6 +488,7 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   auto* insets = ui.root->AddComponent<BannerInsets>();
   for (Node* layer : {panels, tops, popups}) insets->m_layers.emplace_back(layer->GetComponent<RectTransform>());
   ui.root->SetActive(true);
+  quickSettings->Init(ui.manager);
 
   // The screen fade on its own canvas over everything, and the launch cover over the fade.
   FadeManager* fades = CreateFadeManager(scene);

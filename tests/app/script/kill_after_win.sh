@@ -11,7 +11,7 @@ log="$data/run.log"
 "$game" --script "$scripts/win_then_hold.td" --headless --data-dir "$data" >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 600); do
-  grep -q "^line 9: wait 3600" "$log" && break
+  grep -q "^line 10: wait 3600" "$log" && break
   if ! kill -0 "$pid" 2>/dev/null; then
     cat "$log"
     echo "error: the game ended before the level was won" >&2
@@ -19,7 +19,7 @@ for _ in $(seq 1 600); do
   fi
   sleep 0.1
 done
-grep -q "^line 9: wait 3600" "$log" || { cat "$log"; echo "error: the level was not won in 60 s" >&2; kill -9 "$pid"; exit 1; }
+grep -q "^line 10: wait 3600" "$log" || { cat "$log"; echo "error: the level was not won in 60 s" >&2; kill -9 "$pid"; exit 1; }
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 if grep -q "^script: " "$log"; then

@@ -1,6 +1,7 @@
 # Leaving a level half-way, by the home button and by the back key (which presses home on the
 # HUD): back on the menu, nothing is paid, and the same level comes again.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 place-bombs

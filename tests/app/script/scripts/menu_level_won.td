@@ -1,6 +1,7 @@
 # A fresh player: the menu, the first level won with its stored bombs, the reward collected,
 # then the next level.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 1

@@ -2,7 +2,10 @@
 # placed, the end of the level, the menu again with the reward in the currency bar, and the
 # lose popup of a level lost on purpose.
 wait-for MainPanel
-wait 3
+wait 1
+screenshot gift.png
+tap claimBtn   # the first day's gift
+wait 2
 screenshot menu.png
 tap startBtn
 wait-for GamePanel
