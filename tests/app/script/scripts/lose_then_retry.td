@@ -1,6 +1,7 @@
 # The first level won, the second lost on purpose with one bomb whose cut leaves the building over
 # the line, the lose popup's way on taken, and the same level is played again.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 place-bombs
 tap boomButton
