@@ -4,6 +4,7 @@
 # shipped game has ads: the first win takes the free multiply, later wins the plain reward by
 # no-thanks.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 1
