@@ -1,6 +1,7 @@
 # The shop: coins from the first day's gift and a won level buy a random skin there, and the
 # item bought is worn. shop_after_restart.td plays next on the same data folder.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 place-bombs
