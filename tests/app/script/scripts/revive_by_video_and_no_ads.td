@@ -1,6 +1,7 @@
 # A lost level played again through a rewarded video watched to the end, then won; the removal of
 # ads bought through the desktop store after a cancelled and a failed attempt.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 place-bombs
 tap boomButton
