@@ -3,6 +3,7 @@
 # default 100: the first level pays no coins of its own), and the wallet, the currency bar and the
 # save file on disk each go from the first day's gift (500) to 600.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 place-bombs

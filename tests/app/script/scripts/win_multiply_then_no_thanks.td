@@ -3,6 +3,7 @@
 # no-thanks, which pays the plain reward (100). The currency bar and the save file follow the
 # wallet each time.
 wait-for MainPanel
+tap claimBtn   # the first day's gift
 tap startBtn
 wait-for GamePanel
 place-bombs
