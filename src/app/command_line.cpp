@@ -30,7 +30,9 @@ std::string CommandLineUsage() {
          "  --autoplay N         play N levels with their stored bomb placements (with --headless)\n"
          "  --autoplay-lose-first  with --autoplay: lose each level's first attempt with one bomb,\n"
          "                       take the lose popup's second chance, then win\n"
-         "  --autoplay-spend     the autoplay also spends its coins: a random item in the shop when affordable\n"
+         "  --autoplay-spend     with --autoplay: before each level also spend the coins on the menu:\n"
+         "                       the cheapest upgrade they pay (tapped on its card), then a random\n"
+         "                       shop item when one is affordable\n"
          "  --script FILE        play the UI test script FILE, then quit: exit 0 when every step\n"
          "                       passed, 1 when one failed, 2 when the script cannot be read\n"
          "  --help               show this text\n";

@@ -31,6 +31,9 @@
 #include "ui/screens/win_panel.h"
 #include "ui/screens/item_unlock_popup.h"
 #include "ui/screens/main_panel.h"
+#include "meta/upgrade_container.h"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cmath>
@@ -41,6 +44,7 @@
 #include <iomanip>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace Tolvek {
 
@@ -76,6 +80,10 @@ void PrintLevel(std::ostream& out, const AutoplayLevel& level) {
     }
   }
   if (level.firstAttemptLost) out << " (first attempt lost, \"" << level.secondChance << "\")";
+  for (size_t i = 0; i < level.purchases.size(); ++i) {
+    out << (i == 0 ? " (bought " : ", ") << level.purchases[i].name << " for " << level.purchases[i].price;
+    if (i + 1 == level.purchases.size()) out << ")";
+  }
   if (!level.loseNote.empty()) out << " (not lost first: " << level.loseNote << ")";
   if (!level.error.empty()) out << " (" << level.error << ")";
   out << "\n";
@@ -166,7 +174,10 @@ class AutoplayProgram {
       steps.push_back(Custom([this, step](const StepClock& clock) { return BeginLevel(step, clock); }));
       steps.push_back(Custom([](const StepClock& clock) { return ClaimDailyGift(clock); }));
       if (m_options.loseFirst) steps.push_back(Custom([this, step](const StepClock& clock) { return LoseFirst(step, clock); }));
-      if (m_options.spend) AddShopVisit(steps);
+      if (m_options.spend) {
+        AddUpgradePurchase(steps);
+        AddShopVisit(steps);
+      }
       steps.push_back(Taps(kAutoplayStartButtons));
       steps.push_back(PlaceBombs());
       steps.push_back(Custom([this](const StepClock&) { return CountBombs(); }));
@@ -228,6 +239,90 @@ class AutoplayProgram {
     step.source = "place-bombs";
     step.seconds = kTapTimeoutSeconds;
     return step;
+  }
+
+  // The cheapest upgrade the balance pays, bought by a tap on its card's buy button (the cards
+  // hold same-named buttons: the card's node tells them apart); the level must rise by one and
+  // the wallet lose exactly the price the card asked.
+  void AddUpgradePurchase(std::vector<ScriptStep>& steps) {
+    steps.push_back(Custom([this](const StepClock& clock) { return PickUpgrade(clock); }));
+    // The tap's name is known once the card is picked.
+    steps.push_back(Custom([this](const StepClock& clock) { return TapUpgrade(clock); }));
+    steps.push_back(Custom([this](const StepClock&) { return CheckUpgradeBought(); }));
+  }
+
+  struct UpgradeChoice {
+    UpgradeType type = UpgradeType::Upgrade0;
+    std::string card;  // the card's node
+    std::string currency;
+    uint64_t price = 0;
+    int32_t levelBefore = 0;
+    uint64_t balanceBefore = 0;
+  };
+
+  StepOutcome PickUpgrade(const StepClock& clock) {
+    m_upgrade.reset();
+    if (!UIServices::IsSet() || !UIServices::Config().application.enableUpgraders) return StepOutcome::Done();
+    AUIManager* manager = FindUIManager();
+    auto* menu = manager ? dynamic_cast<MainPanel*>(manager->currentPanel()) : nullptr;
+    if (!menu || !menu->CanClick() || menu->isShowing()) {
+      if (clock.elapsed < 10.0f) return StepOutcome::Running();
+      return StepOutcome::Failed("the menu did not take clicks within 10 s, so no upgrade could be bought");
+    }
+    GameDatas& datas = UIServices::Datas();
+    for (UpgradeContainer* card : menu->node().GetComponentsInChildren<UpgradeContainer>()) {
+      if (!card->node().activeInHierarchy() || !card->m_currencyAsset) continue;
+      const UpgradeType type = card->m_upgradeType;
+      if (datas.IsUpgradeMaxed(type)) continue;
+      const uint64_t price = datas.GetCurrentUpgradePrice(type);
+      const uint64_t balance = datas.GetCurrencyValue(card->m_currencyAsset->name);
+      if (price > balance || (m_upgrade && price >= m_upgrade->price)) continue;
+      m_upgrade = UpgradeChoice{.type = type,
+                                .card = card->node().name(),
+                                .currency = card->m_currencyAsset->name,
+                                .price = price,
+                                .levelBefore = datas.GetUpgradeLevel(static_cast<int32_t>(type)),
+                                .balanceBefore = balance};
+    }
+    if (!m_upgrade) return StepOutcome::Done();
+    return StepOutcome::Done(fmt::format("upgrade: {} for {}", EnumName(m_upgrade->type), m_upgrade->price));
+  }
+
+  StepOutcome TapUpgrade(const StepClock& clock) {
+    if (!m_upgrade) return StepOutcome::Done();
+    if (!m_tap) {
+      m_tap = std::make_unique<ScriptRunner>(std::vector<ScriptStep>{Taps({m_upgrade->card + "/classicBtn"})},
+                                             ScriptRunnerOptions{.out = nullptr, .printSteps = false, .quitWhenDone = false});
+    }
+    m_tap->RunStage(engine::FramePhase::EndOfFrame, engine::Runtime::Get(), clock.deltaTime);
+    if (!m_tap->finished()) return StepOutcome::Running();
+    const StepOutcome outcome = m_tap->passed() ? StepOutcome::Done()
+                                                : StepOutcome::Failed("buying " + std::string(EnumName(m_upgrade->type)) +
+                                                                      " on its card: " + m_tap->failure());
+    m_tap.reset();
+    return outcome;
+  }
+
+  StepOutcome CheckUpgradeBought() {
+    if (!m_upgrade) return StepOutcome::Done();
+    const UpgradeChoice bought = *std::exchange(m_upgrade, std::nullopt);
+    GameDatas& datas = UIServices::Datas();
+    const int32_t level = datas.GetUpgradeLevel(static_cast<int32_t>(bought.type));
+    const uint64_t balance = datas.GetCurrencyValue(bought.currency);
+    const std::string name(EnumName(bought.type));
+    if (level != bought.levelBefore + 1) {
+      return StepOutcome::Failed(fmt::format("{} went from level {} to {} on its card's tap, not up by one", name,
+                                             bought.levelBefore, level));
+    }
+    if (balance + bought.price != bought.balanceBefore) {
+      return StepOutcome::Failed(fmt::format("{} cost {} {} (from {} to {}), its card asked {}", name,
+                                             static_cast<int64_t>(bought.balanceBefore) - static_cast<int64_t>(balance),
+                                             bought.currency, bought.balanceBefore, balance, bought.price));
+    }
+    // Spending after the start balance was taken is part of the wallet's account.
+    if (m_balanceTaken && bought.currency == MainCurrency()) m_report.spent += bought.price;
+    if (m_current) m_current->purchases.push_back({.name = name, .upgrade = true, .price = bought.price, .level = level});
+    return StepOutcome::Done(fmt::format("{} bought: level {}", name, level));
   }
 
   // The shop, when a random item is affordable: its button on the menu, the category whose random
@@ -297,7 +392,9 @@ class AutoplayProgram {
     if (worn && worn != m_equippedBefore && shop && shop->CanClick()) {
       // Spending after the start balance was taken is part of the wallet's account.
       const uint64_t now = MainBalance();
-      if (m_balanceTaken && m_balanceBeforeBuy > now) m_report.spent += m_balanceBeforeBuy - now;
+      const uint64_t price = m_balanceBeforeBuy > now ? m_balanceBeforeBuy - now : 0;
+      if (m_balanceTaken) m_report.spent += price;
+      if (m_current) m_current->purchases.push_back({.name = worn->name, .upgrade = false, .price = price});
       return StepOutcome::Done("bought and wearing " + worn->name);
     }
     if (clock.elapsed < 5.0f) return StepOutcome::Running();
@@ -551,6 +648,8 @@ class AutoplayProgram {
   LoggedErrors& m_errors;
   std::ostream* m_out;
   engine::Subscription m_ending;
+  std::optional<UpgradeChoice> m_upgrade;  // the upgrade being bought before this level
+  std::unique_ptr<ScriptRunner> m_tap;     // its card's tap in progress
   bool m_shopping = false;
   uint64_t m_balanceBeforeBuy = 0;
   UnlockableContentType m_shopType = UnlockableContentType::CHARACTER_SKIN;

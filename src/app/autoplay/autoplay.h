@@ -11,6 +11,7 @@
 // per level and a summary:
 //
 //   level_02: bombs 2/2, won, 5.82 s, +100 shown, +100 paid (first attempt lost, "retryFakeRVBtn")
+//   level_03: bombs 1/1, won, 4.10 s, +150 shown, +150 paid (bought Upgrade0 for 50, Skin_Ninja for 250)
 //   ...
 //   autoplay: 15/15 levels won, 118.4 s simulated in 9.6 s, peak memory 71 MB; rewards shown 1500, wallet +1500
 //
@@ -29,6 +30,15 @@
 
 namespace Tolvek {
 
+// What --autoplay-spend bought on the menu before a level: an upgrade card's next level or a
+// shop item.
+struct AutoplayPurchase {
+  std::string name;  // the upgrade ("Upgrade1") or the item ("Skin_Ninja")
+  bool upgrade = false;
+  uint64_t price = 0;   // what left the wallet
+  int32_t level = 0;    // an upgrade's level once bought
+};
+
 struct AutoplayLevel {
   std::string name;
   int bombsPlaced = 0;
@@ -45,6 +55,7 @@ struct AutoplayLevel {
   bool firstAttemptLost = false;
   std::string secondChance{};
   std::string loseNote{};
+  std::vector<AutoplayPurchase> purchases{};  // with spend, before the level started
 };
 
 struct AutoplayReport {
@@ -56,7 +67,7 @@ struct AutoplayReport {
   // The main currency's balance when the first level was decided and when the run ended.
   uint64_t startBalance = 0;
   uint64_t endBalance = 0;
-  // What the shop visits of --autoplay-spend took from that balance meanwhile.
+  // What the upgrades and the shop visits of --autoplay-spend took from that balance meanwhile.
   uint64_t spent = 0;
 
   bool allWon() const;
@@ -69,8 +80,10 @@ struct AutoplayOptions {
   uint64_t seed = 1;                 // the level at rotation step i is built after Seed(seed + i)
   float maxSecondsPerLevel = 60.0f;  // game seconds before a level counts as undecided
   bool loseFirst = false;            // lose each level's first attempt, take the second chance, win
-  // Spend as a player would on the menu, before each level: when a random item of some shop
-  // category is affordable, open the shop, buy it there (it is equipped) and come back.
+  // Spend as a player would on the menu, before each level: tap the card of the cheapest upgrade
+  // the balance pays (its level must rise by one for exactly its price), then, when a random
+  // item of some shop category is affordable, open the shop, buy it there (it is equipped) and
+  // come back.
   bool spend = false;
 };
 

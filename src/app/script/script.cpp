@@ -121,7 +121,7 @@ bool IsClassName(const std::string& text) {
 
 constexpr const char* kCommands =
     "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-bar, expect-saved, "
-    "remember, expect-equipped, screenshot, ad, store";
+    "remember, expect-equipped, expect-upgrade, screenshot, ad, store";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -243,6 +243,20 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     }
     step.names = {args[0], args.back()};
     step.op = negated ? '!' : '=';
+    return {};
+  }
+  if (command == "expect-upgrade") {
+    step.kind = StepKind::ExpectUpgrade;
+    if (args.size() != 3) return "expect-upgrade needs UPGRADE OP N (UPGRADE such as Upgrade0, OP one of = > <)";
+    if (!ParseEnumName<UpgradeType>(args[0])) {
+      return "expect-upgrade: \"" + args[0] + "\" is not an upgrade (" + NameList<UpgradeType>() + ")";
+    }
+    if (args[1] != "=" && args[1] != ">" && args[1] != "<") {
+      return "expect-upgrade: the operator must be one of = > < (not \"" + args[1] + "\")";
+    }
+    if (!ParseAmount(args[2], step.amount)) return "expect-upgrade: \"" + args[2] + "\" is not a whole number of 0 or more";
+    step.names = {args[0]};
+    step.op = args[1][0];
     return {};
   }
   if (command == "screenshot") {

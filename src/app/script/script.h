@@ -2,7 +2,8 @@
 // pointer and key input of the running game (script_runner.h).
 //
 //   tap NAME                      the visible interactable button whose node is NAME or whose label
-//                                 reads NAME (waits up to 10 s of game time for it)
+//                                 reads NAME (waits up to 10 s of game time for it); OUTER/NAME
+//                                 asks for the one inside a node named OUTER (Upgrade1/classicBtn)
 //   tap-any NAME1 NAME2 ...       the first of the names that can be tapped
 //   key NAME                      press and release a key (escape, space, return, a, 1, f1, ...)
 //   drag X1 Y1 X2 Y2 [SECONDS]    a finger moved in reference pixels (1080x1920, top-left origin)
@@ -20,6 +21,9 @@
 //   expect-saved NAME OP N        the same for the balance in the save file on disk
 //   remember NAME                 notes the wallet's balance; an expect step's N written +K then
 //                                 means that balance plus K (expect-currency Coin = +100)
+//   expect-equipped TYPE [not] ITEM  the item worn of a content type (CHARACTER_SKIN, ...) is ITEM
+//                                 (or, with not, anything else)
+//   expect-upgrade UPGRADE OP N   the levels bought of an upgrade (Upgrade0, ...) compared with N
 //   screenshot FILE               a PNG of the window (headless runs note it and go on)
 //   ad finish                     the simulated ad on screen (waits for one) is watched to the end and
 //                                 closed: the claim or close button once it appears
@@ -75,6 +79,7 @@ enum class StepKind {
   ExpectText,
   ExpectCurrency,
   ExpectEquipped,
+  ExpectUpgrade,
   Remember,
   Screenshot,
   Ad,
@@ -94,7 +99,7 @@ struct ScriptStep {
   float seconds = 0.0f;  // wait: duration; drag: duration; tap, tap-any, wait-for: time limit
   bool none = false;     // place-bombs none
   bool losing = false;   // place-bombs losing
-  char op = '=';         // expect-currency
+  char op = '=';         // expect-currency, expect-upgrade
   uint64_t amount = 0;
   bool relative = false;  // expect-*: the amount adds to the balance noted by `remember`
   std::function<StepOutcome(const StepClock&)> custom{};

@@ -603,6 +603,26 @@ class ExpectEquippedStep final : public ActiveStep {
   bool m_negated;
 };
 
+// --- expect-upgrade
+
+class ExpectUpgradeStep final : public ActiveStep {
+ public:
+  explicit ExpectUpgradeStep(const ScriptStep& step) : m_name(step.names.front()), m_op(step.op), m_amount(step.amount) {}
+  StepOutcome Advance(const StepClock&) override {
+    if (!ApplicationManager::isInitialized()) return StepOutcome::Failed("the player data is not ready");
+    const auto type = ParseEnumName<UpgradeType>(m_name);
+    const auto level = static_cast<uint64_t>(std::max(ApplicationManager::datas().GetUpgradeLevel(static_cast<int32_t>(*type)), 0));
+    const bool holds = m_op == '=' ? level == m_amount : m_op == '>' ? level > m_amount : level < m_amount;
+    if (!holds) return StepOutcome::Failed(fmt::format("{} is at level {}, expected {} {}", m_name, level, m_op, m_amount));
+    return StepOutcome::Done(fmt::format("{} is at level {}", m_name, level));
+  }
+
+ private:
+  std::string m_name;
+  char m_op;
+  uint64_t m_amount;
+};
+
 // --- screenshot
 
 class ScreenshotStep final : public ActiveStep {
@@ -740,6 +760,7 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
     case StepKind::ExpectText: return std::make_unique<ExpectTextStep>(step);
     case StepKind::ExpectCurrency: return std::make_unique<ExpectCurrencyStep>(step, options);
     case StepKind::ExpectEquipped: return std::make_unique<ExpectEquippedStep>(step);
+    case StepKind::ExpectUpgrade: return std::make_unique<ExpectUpgradeStep>(step);
     case StepKind::Remember: return std::make_unique<RememberStep>(step, options);
     case StepKind::Screenshot: return std::make_unique<ScreenshotStep>(step, options);
     case StepKind::Ad: return std::make_unique<AdStep>(step);

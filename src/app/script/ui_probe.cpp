@@ -94,10 +94,28 @@ std::string PlainText(const std::string& text) {
 }
 
 bool ButtonView::Matches(const std::string& name) const {
-  if (node && node->name() == name) return true;
-  const std::string wanted = Normalised(name);
-  if (wanted.empty()) return false;
-  return std::any_of(labels.begin(), labels.end(), [&](const std::string& label) { return Normalised(label) == wanted; });
+  auto own = [this](const std::string& wanted) {
+    if (node && node->name() == wanted) return true;
+    const std::string plain = Normalised(wanted);
+    return !plain.empty() &&
+           std::any_of(labels.begin(), labels.end(), [&](const std::string& label) { return Normalised(label) == plain; });
+  };
+  // A label may hold a slash itself ("1/3"): the whole name first.
+  if (own(name)) return true;
+  const size_t last = name.rfind('/');
+  if (last == std::string::npos || !node || !own(name.substr(last + 1))) return false;
+  // The outer parts, innermost first, each on a node further out than the one before.
+  const engine::Node* at = node->parent();
+  for (size_t end = last; end != std::string::npos;) {
+    const size_t slash = end == 0 ? std::string::npos : name.rfind('/', end - 1);
+    const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    const std::string outer = name.substr(begin, end - begin);
+    while (at && at->name() != outer) at = at->parent();
+    if (!at) return false;
+    at = at->parent();
+    end = slash;
+  }
+  return true;
 }
 
 std::string ButtonView::Describe() const {

@@ -40,6 +40,8 @@ struct ButtonView {
 
   bool tappable() const { return visible && interactable && reachable; }
   // The node's name, or its label, reads `name` (labels: case and surrounding punctuation ignored).
+  // "OUTER/NAME" (any number of parts) also asks for ancestors so named, outermost first, so one
+  // of several same-named buttons can be told apart by what holds it: "Upgrade1/classicBtn".
   bool Matches(const std::string& name) const;
   // "MainButton "PLAY"" for messages.
   std::string Describe() const;

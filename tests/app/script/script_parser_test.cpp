@@ -32,10 +32,12 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
       "expect-currency Coin > 10\r\n"
       "screenshot \"shots/menu 1.png\"\n"
       "expect-equipped CHARACTER_SKIN Skin_Ninja\n"
-      "expect-equipped HAIRCUT not Hair_ShortCrop\n",
+      "expect-equipped HAIRCUT not Hair_ShortCrop\n"
+      "expect-upgrade Upgrade2 > 3\n"
+      "tap Upgrade1/classicBtn\n",
       "menu.td");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.steps.size(), 17u);
+  ASSERT_EQ(parsed.steps.size(), 19u);
   const auto& s = parsed.steps;
 
   EXPECT_EQ(s[0].kind, StepKind::Tap);
@@ -90,6 +92,13 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
   EXPECT_EQ(s[15].op, '=');
   EXPECT_EQ(s[16].names, (std::vector<std::string>{"HAIRCUT", "Hair_ShortCrop"}));
   EXPECT_EQ(s[16].op, '!') << "not: anything but the item";
+
+  EXPECT_EQ(s[17].kind, StepKind::ExpectUpgrade);
+  EXPECT_EQ(s[17].names, std::vector<std::string>{"Upgrade2"});
+  EXPECT_EQ(s[17].op, '>');
+  EXPECT_EQ(s[17].amount, 3u);
+
+  EXPECT_EQ(s[18].names, std::vector<std::string>{"Upgrade1/classicBtn"}) << "a path is one name; the tap reads it";
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
@@ -99,9 +108,13 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
   };
   const Case cases[] = {
       {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, place-bombs, "
-                    "expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, screenshot, ad, store)"},
+                    "expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, expect-upgrade, screenshot, ad, store)"},
       {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
       {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
+      {"expect-upgrade Upgrade0 1", "expect-upgrade needs UPGRADE OP N (UPGRADE such as Upgrade0, OP one of = > <)"},
+      {"expect-upgrade Upgrade9 = 1", "expect-upgrade: \"Upgrade9\" is not an upgrade (Upgrade0, Upgrade1, Upgrade2)"},
+      {"expect-upgrade Upgrade0 >= 1", "expect-upgrade: the operator must be one of = > < (not \">=\")"},
+      {"expect-upgrade Upgrade0 = +1", "expect-upgrade: \"+1\" is not a whole number of 0 or more"},
       {"ad", "ad needs \"finish\" or \"close\""},
       {"ad skip", "ad needs \"finish\" or \"close\""},
       {"store refund", "store needs \"fail\" or \"cancel\""},

@@ -211,6 +211,49 @@ TEST_F(ScriptRunnerTest, ATapThatCannotBeMadeFailsNamingTheCandidates) {
   }
 }
 
+// Same-named buttons (one per card) are told apart by the nodes that hold them.
+TEST_F(ScriptRunnerTest, APathTapsTheButtonInsideTheNamedNodes) {
+  engine::Node* cards = engine::ui::CreateStretchedNode(*canvas, "Cards");
+  for (const auto& [card, x] : {std::pair{"Upgrade0", -300.0f}, std::pair{"Upgrade1", 300.0f}}) {
+    engine::Node* holder = engine::ui::CreateStretchedNode(*cards, card);
+    engine::Node* inner = engine::ui::CreateStretchedNode(*holder, "Card");
+    AddButton("classicBtn", std::string("BUY ") + card, {x, 0.0f}, inner)->onClick.AddListener([this, card] {
+      clicks.back() = std::string(card) + "/classicBtn";
+    });
+  }
+  AddButton("pageBtn", "1/3", {0.0f, 600.0f});
+
+  ASSERT_TRUE(Run("tap Upgrade1/classicBtn\n"
+                  "tap Cards/Upgrade0/classicBtn\n"
+                  "tap \"Upgrade0/BUY UPGRADE0\"\n"  // a label as the last part
+                  "tap 1/3\n")
+                  .passed())
+      << out.str();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Upgrade1/classicBtn", "Upgrade0/classicBtn", "Upgrade0/classicBtn",
+                                              "pageBtn"}))
+      << "a label with a slash is still read whole";
+
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"tap classicBtn", "2 visible interactable buttons match \"classicBtn\""},
+      {"tap Upgrade0/Cards/classicBtn", "no button \"Upgrade0/Cards/classicBtn\" could be tapped within 10 s; no button is"},
+      {"tap Upgrade2/classicBtn", "no button \"Upgrade2/classicBtn\" could be tapped"},
+      {"tap Upgrade0/", "no button \"Upgrade0/\" could be tapped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    clicks.clear();
+    out.str("");
+    ScriptRunner& result = Run(c.script);
+    EXPECT_FALSE(result.passed());
+    EXPECT_NE(result.failure().find(c.message), std::string::npos) << result.failure();
+    EXPECT_TRUE(clicks.empty());
+  }
+}
+
 TEST_F(ScriptRunnerTest, TapAnyTapsTheFirstNameThatCanBeTapped) {
   AddButton("first", "", {0.0f, 300.0f});
   AddButton("second", "", {0.0f, -300.0f});
