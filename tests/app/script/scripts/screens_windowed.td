@@ -1,6 +1,7 @@
-# The screens in a real window, with a screenshot of each: the menu, the HUD with the bombs
-# placed, the end of the level, the menu again with the reward in the currency bar, and the
-# lose popup of a level lost on purpose.
+# The screens in a real window, with a screenshot of each: the menu with its upgrade cards, the
+# HUD with the bombs placed, the end of the level, the win panel and its unlock gauge, the menu
+# again with the reward in the currency bar and then an upgrade bought, the lose popup of a level
+# lost on purpose, and the shop on two of its tabs.
 wait-for MainPanel
 wait 1
 screenshot gift.png
@@ -27,6 +28,11 @@ wait-for MainPanel
 wait 2
 expect-currency Coin > 500
 screenshot menu_again.png
+# The reward buys the pickup coins card's next level: the card shows its new value and price.
+tap Upgrade0/classicBtn
+wait 1.5
+expect-upgrade Upgrade0 = 1
+screenshot menu_upgraded.png
 tap startBtn
 wait-for GamePanel
 place-bombs losing   # the second level, lost on purpose
