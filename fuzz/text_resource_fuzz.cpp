@@ -3,7 +3,7 @@
 // is always one of those entries.
 #include "fuzz_support.h"
 #include "gameplay/common/gameplay_random.h"
-#include "meta/nickname_generator.h"
+#include "ui/meta/nickname_generator.h"
 #include "platform/device/resources.h"
 #include "platform/log/log.h"
 

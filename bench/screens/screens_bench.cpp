@@ -36,8 +36,8 @@
 #include "ui/screens/main_scene_ui_manager.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/win_panel.h"
-#include "meta/flying_currency.h"
-#include "meta/money_top_canvas.h"
+#include "ui/meta/flying_currency.h"
+#include "ui/meta/money_top_canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "app/scene_managers/ad_gating.h"
 #include "app/wallet/wallet.h"
 #include "gameplay/flow/gameplay_hooks.h"
-#include "meta/flying_currency.h"
+#include "ui/meta/flying_currency.h"
 #include "ui/framework/fade_manager.h"
 #include "ui/framework/ui_services.h"
 

@@ -28,7 +28,7 @@
 #include "ui/screens/main_panel.h"
 #include "ui/screens/shop_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
-#include "meta/reward_gauge_multiplier.h"
+#include "ui/meta/reward_gauge_multiplier.h"
 #include "ui/screens/win_panel.h"
 
 #include <gtest/gtest.h>

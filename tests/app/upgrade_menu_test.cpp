@@ -9,7 +9,7 @@
 #include "gameplay/camera/camera_manager.h"
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/level/level.h"
-#include "meta/upgrade_container.h"
+#include "ui/meta/upgrade_container.h"
 #include "platform/device/data_folder.h"
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"

@@ -9,7 +9,7 @@
 #include "config/unlockable_content.h"
 
 #include "config/upgrader_config.h"
-#include "meta/upgrade_container.h"
+#include "ui/meta/upgrade_container.h"
 #include "services/ads/a_ads_agent.h"
 #include "platform/camera_rig/virtual_camera.h"
 #include "platform/canvas/canvas_group.h"

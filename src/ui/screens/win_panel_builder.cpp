@@ -1,8 +1,8 @@
 #include "ui/screens/win_panel_builder.h"
 
 #include "config/game_config.h"
-#include "meta/currency_bar_builder.h"
-#include "meta/reward_gauge_builder.h"
+#include "ui/meta/currency_bar_builder.h"
+#include "ui/meta/reward_gauge_builder.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/node.h"

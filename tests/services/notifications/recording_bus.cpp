@@ -86,9 +86,9 @@ struct Handlers {
       r = sd_bus_message_enter_container(m, 'v', "a(ss)");
       if (r >= 0) r = sd_bus_message_enter_container(m, 'a', "(ss)");
       const char* base = nullptr;
-      const char* spec = nullptr;
-      while (r >= 0 && (r = sd_bus_message_read(m, "(ss)", &base, &spec)) > 0) {
-        if (std::string_view(base) == "OnCalendar") timer.calendar = spec;
+      const char* schedule = nullptr;
+      while (r >= 0 && (r = sd_bus_message_read(m, "(ss)", &base, &schedule)) > 0) {
+        if (std::string_view(base) == "OnCalendar") timer.calendar = schedule;
       }
       if (r >= 0) r = sd_bus_message_exit_container(m);
       if (r >= 0) r = sd_bus_message_exit_container(m);
