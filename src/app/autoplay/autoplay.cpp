@@ -31,7 +31,7 @@
 #include "ui/screens/win_panel.h"
 #include "ui/screens/item_unlock_popup.h"
 #include "ui/screens/main_panel.h"
-#include "meta/upgrade_container.h"
+#include "ui/meta/upgrade_container.h"
 
 #include <fmt/format.h>
 
