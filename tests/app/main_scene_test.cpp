@@ -335,6 +335,22 @@ TEST_F(MainSceneTest, TheShopOpensOverTheMenuWithItsBadgeAndBackLeavesTheMenuCur
   EXPECT_TRUE(MenuIsCurrentAndClickable());
 }
 
+TEST_F(MainSceneTest, TheGameplayIsToldWhatThePlayerHasEquippedAsItChanges) {
+  // A fresh player wears item 0 of every kind.
+  std::optional<EquippedOutfit> outfit = GameplayServices::Outfit();
+  ASSERT_TRUE(outfit.has_value()) << "the main scene connects the player's equipment";
+  EXPECT_EQ(*outfit, (EquippedOutfit{"Skin_Classic", "Hair_ShortCrop", "Acc_HardHat"}));
+  GameDatas& datas = ApplicationManager::datas();
+  datas.SetCurrentUnlockableContent(UnlockableContentType::CHARACTER_SKIN, 3);
+  datas.SetCurrentUnlockableContent(UnlockableContentType::ACCESSORIES, 3);
+  outfit = GameplayServices::Outfit();
+  ASSERT_TRUE(outfit.has_value());
+  EXPECT_EQ(outfit->skin, datas.GetUnlockableContent(UnlockableContentType::CHARACTER_SKIN, 3)->contentToLoad);
+  EXPECT_EQ(outfit->haircut, "Hair_ShortCrop");
+  EXPECT_EQ(outfit->accessory, datas.GetUnlockableContent(UnlockableContentType::ACCESSORIES, 3)->contentToLoad);
+  EXPECT_NE(outfit->skin, "Skin_Classic");
+}
+
 // A catalogue whose level file is missing: the game must still leave the player on the menu.
 class BrokenLevelTest : public MainSceneTest {
  protected:

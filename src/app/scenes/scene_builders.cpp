@@ -4,6 +4,7 @@
 #include "app/application_manager.h"
 #include "app/purchase_wiring.h"
 #include "app/interface_wiring.h"
+#include "app/player_equipment.h"
 #include "app/scene_managers/main_scene_manager.h"
 #include "app/scenes/theme_applier.h"
 #include "config/template_registry.h"
@@ -42,6 +43,7 @@ class InitSceneLoader : public engine::ComponentBase<InitSceneLoader> {
 struct GameplayContent {
   TemplateRegistry templates;
   std::unique_ptr<LevelRegistry> levels;
+  std::unique_ptr<PlayerEquipment> equipment;
 };
 
 void BuildInitScene(engine::Scene& scene, const GameConfig& config, const GameAssets& assets) {
@@ -82,8 +84,10 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneB
     content.levels = std::make_unique<LevelRegistry>(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets,
                                                      &content.templates);
   }
+  // The level's bonus characters wear what the player has equipped.
+  content.equipment = std::make_unique<PlayerEquipment>(ApplicationManager::datas(), assets);
   GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
-                         content.levels.get()});
+                         content.levels.get(), content.equipment.get()});
   ConnectInterface();
   ConnectReminders(scene, options.reminderTimers);
 

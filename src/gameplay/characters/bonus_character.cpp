@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstring>
+#include <optional>
 
 namespace Tolvek {
 
@@ -71,6 +72,8 @@ void BonusCharacter::RemapReferences(const engine::CloneMap& map) {
 }
 
 void BonusCharacter::Awake() {
+  // Asked at every build of a level: the level templates are shared and built once.
+  if (const std::optional<EquippedOutfit> outfit = GameplayServices::Outfit()) WearOutfit(*outfit);
   if (engine::Rigidbody* body = m_rb.get()) body->SetSleepThresholds(0.0f, 0.0f);
   if (Ragdoll* ragdoll = m_ragdoll.get()) {
     engine::Ref<BonusCharacter> self(this);
@@ -79,6 +82,16 @@ void BonusCharacter::Awake() {
       if (BonusCharacter* character = self.get()) character->OnHit(nullptr);
     };
   }
+}
+
+void BonusCharacter::WearOutfit(const EquippedOutfit& outfit) {
+  CharacterModel* model = m_renderer.get();
+  if (!model) return;
+  CharacterLook look = model->look();
+  if (!outfit.skin.empty()) look.skin = outfit.skin;
+  if (!outfit.haircut.empty()) look.haircut = outfit.haircut;
+  if (!outfit.accessory.empty()) look.accessory = outfit.accessory;
+  if (look != model->look()) model->Dress(look);
 }
 
 float BonusCharacter::IdleValueFor(const glm::vec3& position) {

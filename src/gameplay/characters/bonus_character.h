@@ -6,6 +6,11 @@
 // hitter's blow carries into the ragdoll and the character turns grey. It stays crushed until
 // the level is destroyed.
 //
+// As it wakes in a level it puts on the player's equipped skin, haircut and accessory (through
+// GameplayServices; its skin tone stays its own), so every level built after a change of
+// equipment shows it. The look is only drawn: bodies, colliders and joints are the same in
+// every outfit, so a collapse plays alike whatever the player wears.
+//
 // Built by MakeBonusCharacter: the character model, a kinematic body with a capsule trigger
 // around it (clear of its feet, so the floor it stands on never touches it), its Ragdoll and its
 // AnimationEventCallback.
@@ -13,6 +18,7 @@
 
 #include "gameplay/characters/character_model.h"
 #include "gameplay/characters/ragdoll.h"
+#include "gameplay/flow/gameplay_services.h"
 #include "gameplay/level/level_currency_events.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_handler.h"
@@ -44,6 +50,8 @@ class BonusCharacter : public engine::ComponentBase<BonusCharacter>, public engi
   void OnHit(engine::Collider* hitter);
   void OnCurrencyArrived(uint64_t share);
   bool crushed() const { return m_alreadyUsed; }
+  // Dresses the character in the outfit's items (an empty id keeps its own of that kind).
+  void WearOutfit(const EquippedOutfit& outfit);
 
   void RemapReferences(const engine::CloneMap& map) override;
   // The "Idle" value in [0, 1) of a character standing at `position`.

@@ -36,4 +36,9 @@ LevelRegistry& GameplayServices::Levels() {
   return *Current().levels;
 }
 
+std::optional<EquippedOutfit> GameplayServices::Outfit() {
+  if (!Current().equipment) return std::nullopt;
+  return Current().equipment->Outfit();
+}
+
 }  // namespace Tolvek

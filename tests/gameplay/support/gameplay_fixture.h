@@ -1,5 +1,5 @@
 // A headless main scene for gameplay tests: deterministic frames, tweens, a physics world, input,
-// an in-memory configuration, catalogue and player data, the gameplay templates, and recorders
+// an in-memory configuration, catalogue, player data and equipment, the gameplay templates, and recorders
 // of the analytics events and haptics the gameplay sends.
 #pragma once
 
@@ -49,6 +49,12 @@ struct PlayedHaptic {
 
 using testsupport::LogLines;
 
+// What the player wears, set by a test: nothing until then (characters keep their own looks).
+struct InMemoryEquipment final : EquippedContent {
+  EquippedOutfit outfit;
+  EquippedOutfit Outfit() const override { return outfit; }
+};
+
 // A 1 × 3 × 1 column on the ground whose top falls below a 2.5 m target line once its slab at
 // 0.9..1.5 m is cut out (one bomb at local height -0.3).
 inline LevelDescription TinyColumnLevel(const std::string& name = "tiny_column") {
@@ -88,7 +94,7 @@ class GameplayTest : public ::testing::Test {
     assets.tutorialManagerPrefab = "TutorialManager";
     RegisterGameplayTemplates(templates, assets);
     levels = std::make_unique<LevelRegistry>(std::filesystem::path(TD_CONTENT_DIR) / "levels", &assets, &templates);
-    GameplayServices::Set({&config, &assets, &datas, &templates, levels.get()});
+    GameplayServices::Set({&config, &assets, &datas, &templates, levels.get(), &equipment});
 
     GameplayHooks::Get().sendAnalytics = [this](const std::string& name,
                                                  const engine::AnalyticsProperties& properties, bool force) {
@@ -154,6 +160,7 @@ class GameplayTest : public ::testing::Test {
   GameDatas datas;
   TemplateRegistry templates;
   std::unique_ptr<LevelRegistry> levels;
+  InMemoryEquipment equipment;
 
   std::vector<SentEvent> events;
   std::vector<PlayedHaptic> haptics;
