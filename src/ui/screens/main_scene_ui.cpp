@@ -120,7 +120,8 @@ std::shared_ptr<engine::AnimatorController> HeightLineController() {
   return controller;
 }
 
-MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
+// `offersOut` receives the offers button, which opens the pack offer once the popups exist.
+MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options, PushButton** offersOut) {
   Node* node = ScreenNode(panels, "MainPanel");
 
   Node* backdrop = CreateStretchedNode(*node, "Backdrop");
@@ -166,7 +167,7 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
     CreateUpgradeCards(*upgrades, UIServices::Config().meta.upgraderConfigArray, UIServices::Config().meta.mainCurrency);
   }
 
-  // Buttons: a big PLAY at the bottom, the shop beside it, settings and no-ads at the top right.
+  // Buttons: a big PLAY at the bottom between the offers and the shop, settings and no-ads at the top right.
   Node* bottom = CreateUiNode(*content, "Bottom", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 520.0f});
   bottom->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
   MoveAndFadeRectTransform* bottomMover = Container(*bottom, {0.0f, -560.0f});
@@ -174,6 +175,10 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
                                    look::Hex(look::kLeaf), IconKind::Play, 96.0f);
   PushButton* shop = look::Button(*bottom, "shopBtn", {1.0f, 0.0f}, {-120.0f, 250.0f}, {150.0f, 150.0f}, "",
                                   look::Hex(look::kAmber), IconKind::Shop);
+  // The store's offers, across from the shop: the packs, and from there the purchase panel.
+  PushButton* offers = look::Button(*bottom, "offersBtn", {0.0f, 0.0f}, {120.0f, 250.0f}, {150.0f, 150.0f}, "SALE",
+                                    look::Hex(look::kOrange), std::nullopt, 44.0f);
+  offers->node().SetActive(UIServices::IsSet() && UIServices::Config().application.enablePurchasing);
   // The badge: something can be bought in the shop.
   Node* badge = CreateUiNode(*shop->Skin()->nodePtr(), "Notification", {1.0f, 1.0f}, {1.0f, 1.0f}, {-14.0f, -14.0f},
                              {58.0f, 58.0f});
@@ -236,6 +241,7 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options) {
   menu->m_shopBtn = shop;
   menu->m_settingsBtn = settings;
   menu->m_noAdsBtn = noAds;
+  if (offersOut) *offersOut = offers;
   menu->m_tapTuto = tapTuto;
   menu->m_cbTuto = cbTuto;
   menu->m_tutoGradient = gradient;
@@ -401,7 +407,8 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
 
   Node* panels = CreateStretchedNode(*ui.root, "Panels");
   auto* panelGroup = panels->AddComponent<CanvasGroup>();
-  ui.menu = BuildMenu(*panels, options);
+  PushButton* offers = nullptr;
+  ui.menu = BuildMenu(*panels, options, &offers);
   ui.hud = BuildHud(*panels, options);
   ui.shop = CreateShopPanel(scene, *panels);
   ui.menu->m_shopPanelKind = ui.shop->GetType();
@@ -462,9 +469,11 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
   ui.manager->AddPopup(ui.iapPopup);
   ui.manager->AddPopup(ui.restorePurchase);
   ui.manager->AddPopup(ui.storeConfirm);
-  ui.iapPanel->onRestoreResult = [manager = engine::Ref<MainSceneUIManager>(ui.manager)](bool restored) {
-    if (auto* popup = manager ? manager->OpenPopup<RestorePurchasePopup>(0.0f) : nullptr) popup->Init(restored);
-  };
+  // The offers button opens the pack offer, whose MORE OFFERS leads to the purchase panel.
+  offers->onClick.AddListener([manager = engine::Ref<MainSceneUIManager>(ui.manager), menu = engine::Ref<MainPanel>(ui.menu)] {
+    if (!manager || !menu || !menu->CanClick()) return;
+    if (IAPPopup* popup = manager->OpenPopup<IAPPopup>(0.0f)) popup->Init(0);
+  });
   ui.manager->AddPanel(settings);
   ui.manager->AddPopup(gift);
   ui.manager->AddPopup(noAds);

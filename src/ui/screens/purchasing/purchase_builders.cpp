@@ -1,5 +1,6 @@
 #include "ui/screens/purchasing/purchase_builders.h"
 
+#include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_builder.h"
 #include "platform/scene/node.h"
 #include "ui/framework/framework_builders.h"
@@ -104,22 +105,22 @@ IAPPanel* BuildIAPPanel(Node& panels) {
   Image* back = AddImage(*backdrop, look::Hex(0x10183A, 0.72f));
   (void)back;
 
-  Node* title = CreateUiNode(*node, "Title", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -200.0f}, {900.0f, 130.0f});
-  look::Label(*title, "SPECIAL OFFERS", 92.0f, look::Hex(look::kGold), look::Hex(0x7A3E00, 0.6f));
+  // The title keeps clear of the close button in the top right corner.
+  Node* title = CreateUiNode(*node, "Title", {0.5f, 1.0f}, {0.5f, 1.0f}, {-40.0f, -200.0f}, {760.0f, 130.0f});
+  look::Label(*title, "SPECIAL OFFERS", 78.0f, look::Hex(look::kGold), look::Hex(0x7A3E00, 0.6f));
 
   // Tabs, one per purchase type.
   Node* tabs = CreateUiNode(*node, "Tabs", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -340.0f}, {860.0f, 110.0f});
   Node* tabNode = CreateUiNode(*tabs, "NoAdsTab", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f}, {420.0f, 100.0f});
-  Image* tabFace = AddImage(*tabNode, look::Hex(look::kRed), 50.0f);
-  tabFace->raycastTarget = false;
+  PushButton* tabButton = look::Button(*tabNode, "noAdsTabBtn", glm::vec2(0.5f), {0.0f, 0.0f}, {420.0f, 100.0f}, "NO ADS",
+                                       look::Hex(look::kRed), std::nullopt, 52.0f);
+  Text* tabTitle = TitleOf(*tabButton);
+  // An unselected tab lies under a dark veil (the group keeps the veil see-through at full alpha).
   Node* tabHighlight = CreateStretchedNode(*tabNode, "Unselected");
-  Image* unselected = AddImage(*tabHighlight, look::Hex(0x3A4468), 50.0f);
+  tabHighlight->AddComponent<CanvasGroup>()->SetAlpha(0.55f);
+  Image* unselected = AddImage(*tabHighlight, look::Hex(0x1A2040), 30.0f);
   unselected->raycastTarget = false;
   unselected->SetAlpha(0.0f);
-  PushButton* tabButton = look::Button(*tabNode, "noAdsTabBtn", glm::vec2(0.5f), {0.0f, 0.0f}, {420.0f, 100.0f}, "",
-                                       look::Hex(0xFFFFFF, 0.0f));
-  Node* tabTitleNode = CreateStretchedNode(*tabNode, "Title");
-  Text* tabTitle = look::Label(*tabTitleNode, "NO ADS", 52.0f);
   auto* tab = tabNode->AddComponent<IAPTabBtn>();
   tab->iapType = IAPType::NOADS;
   tab->m_button = tabButton;
@@ -136,12 +137,12 @@ IAPPanel* BuildIAPPanel(Node& panels) {
   TextIn(*card, "Line1", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, -40.0f}, {-80.0f, 70.0f}, "No interstitials, no banner.", 48.0f,
          look::kInk);
   TextIn(*card, "Line2", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, -110.0f}, {-80.0f, 60.0f},
-         "Videos for rewards stay, if you want them.", 38.0f, 0x6B7390);
-  OldPrice(*card, {0.0f, 330.0f}, IAPType::NOADS);
-  PushButton* buy = look::Button(*card, "buyNoAdsBtn", {0.5f, 0.0f}, {0.0f, 180.0f}, {560.0f, 170.0f}, "",
+         "Videos for rewards stay.", 38.0f, 0x6B7390);
+  OldPrice(*card, {0.0f, 305.0f}, IAPType::NOADS);
+  PushButton* buy = look::Button(*card, "buyNoAdsBtn", {0.5f, 0.0f}, {0.0f, 170.0f}, {560.0f, 170.0f}, "",
                                  look::Hex(look::kLeaf), std::nullopt, 76.0f);
   Text* price = TitleOf(*buy);
-  Node* marker = PurchasedMarker(*card, {0.5f, 0.0f}, {0.0f, 180.0f}, {560.0f, 150.0f});
+  Node* marker = PurchasedMarker(*card, {0.5f, 0.0f}, {0.0f, 170.0f}, {560.0f, 150.0f});
   auto* page = pageNode->AddComponent<NoAdsIAPPage>();
   page->iapType = IAPType::NOADS;
   page->m_IAPId = IapProductId(IAPType::NOADS);
@@ -173,6 +174,8 @@ IAPPopup* BuildIAPPopup(Node& popups, const std::array<std::string, 3>& packIds)
   // Page 0: the builders' pack.
   Node* pageNode = CreateStretchedNode(*container, "PackPage");
   Node* card = Card(*pageNode, {900.0f, 1180.0f}, "BUILDER PACKS", look::kOrange);
+  TextIn(*card, "Subtitle", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 430.0f}, {-80.0f, 70.0f}, "Gear up your demolition site!", 44.0f,
+         0x6B7390);
   auto* page = pageNode->AddComponent<PackInAppPage>();
   const char* names[] = {"Demolition Crew", "Hard Hat Looks"};
   const IconKind icons[] = {IconKind::Bomb, IconKind::Coin};
@@ -192,7 +195,7 @@ IAPPopup* BuildIAPPopup(Node& popups, const std::array<std::string, 3>& packIds)
   }
   Node* whole = CreateUiNode(*card, "WholePack", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -250.0f}, {800.0f, 220.0f});
   AddImage(*whole, look::Hex(look::kGold, 0.22f), 40.0f)->raycastTarget = false;
-  Text* wholeName = TextIn(*whole, "Name", {0.0f, 0.5f}, {0.0f, 0.5f}, {220.0f, 30.0f}, {380.0f, 80.0f}, "BOTH, SAVE 25%", 44.0f,
+  Text* wholeName = TextIn(*whole, "Name", {0.0f, 0.5f}, {0.0f, 0.5f}, {255.0f, 30.0f}, {450.0f, 80.0f}, "BOTH, SAVE 25%", 42.0f,
                            look::kOrange);
   wholeName->SetAlignment(TextAnchor::MiddleLeft);
   OldPrice(*whole, {-180.0f, 30.0f}, IAPType::NOADS, packIds[0])->m_oldPriceMultiplier = 2.0f;
@@ -224,7 +227,7 @@ RestorePurchasePopup* BuildRestorePurchasePopup(Node& popups) {
   Image* dim = AddImage(*backdrop, look::Hex(0x0A1030, 0.6f));
   Node* card = Card(*node, {820.0f, 560.0f}, "RESTORE", look::kBlue);
   Node* success = CreateStretchedNode(*card, "Success");
-  TextIn(*success, "Text", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 30.0f}, {-80.0f, 140.0f}, "Your purchases are back!", 54.0f,
+  TextIn(*success, "Text", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 30.0f}, {-80.0f, 140.0f}, "Your purchases are restored.", 54.0f,
          look::kGreen);
   Node* failure = CreateStretchedNode(*card, "Failure");
   TextIn(*failure, "Text", {0.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 30.0f}, {-80.0f, 140.0f},

@@ -8,6 +8,7 @@
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/ui_look.h"
 #include "ui/framework/ui_services.h"
+#include "ui/screens/settings_panel.h"  // RestorePurchasesThenShow
 
 #include <fmt/format.h>
 
@@ -263,14 +264,8 @@ void IAPPanel::Awake() {
       if (AUIManager* manager = UIManager()) manager->ReOpenPreviousPanel();
     });
   }
-  if (auto* restore = m_restoreBtn.get()) {
-    restore->onClick.AddListener([this] {
-      engine::Ref<IAPPanel> self(this);
-      PurchasingManager::RestorePurchases([self](bool restored) {
-        if (self && self->onRestoreResult) self->onRestoreResult(restored);
-      });
-    });
-  }
+  // The same restore as the settings' row: the store restores, then the result popup opens.
+  if (auto* restore = m_restoreBtn.get()) restore->onClick.AddListener([this] { RestorePurchasesThenShow(UIManager()); });
   m_tabSubscription += IAPTabBtn::onClickIAPTab.Subscribe([this](IAPType type) { ShowPage(type); });
   if (!m_tabBtnArray.empty() && UIServices::IsSet() && UIServices::Get().config) {
     const auto& order = UIServices::Config().iap.iapTypeArray;

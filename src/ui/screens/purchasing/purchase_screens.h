@@ -153,8 +153,6 @@ class IAPPanel : public engine::ComponentBase<IAPPanel, AUIPanel> {
   std::vector<engine::Ref<IAPPage>> m_pageArray;
   engine::Ref<engine::Node> m_tabContainer;
   std::vector<IAPType> m_tabTypeReversedOrderList;
-  // What the restore button does with its result (the builder opens the result popup).
-  std::function<void(bool restored)> onRestoreResult;
   // Hides (false) and shows (true) the ad banner around the panel; unset, nothing happens.
   std::function<void(bool shown)> m_setBannerShown;
 
