@@ -120,8 +120,8 @@ bool IsClassName(const std::string& text) {
 }
 
 constexpr const char* kCommands =
-    "tap, tap-any, key, drag, wait, wait-for, place-bombs, expect-text, expect-currency, expect-bar, expect-saved, "
-    "remember, expect-equipped, expect-upgrade, screenshot, ad, store";
+    "tap, tap-any, key, drag, wait, wait-for, expect-none, place-bombs, expect-text, expect-currency, expect-bar, "
+    "expect-saved, remember, expect-equipped, expect-upgrade, screenshot, ad, store";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -194,6 +194,14 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     step.names = {args[0]};
     step.seconds = kWaitForTimeoutSeconds;
     if (args.size() == 2) return seconds(args[1], "TIMEOUT", step.seconds, 0.0f, 3600.0f);
+    return {};
+  }
+  if (command == "expect-none") {
+    step.kind = StepKind::ExpectNone;
+    if (args.empty() || args.size() > 2) return "expect-none needs a panel, popup or ad class and optionally SECONDS";
+    if (!IsClassName(args[0])) return "expect-none: \"" + args[0] + "\" is not a class name such as EditorInterstitial";
+    step.names = {args[0]};
+    if (args.size() == 2) return seconds(args[1], "SECONDS", step.seconds, 0.0f, 3600.0f);
     return {};
   }
   if (command == "place-bombs") {

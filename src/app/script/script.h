@@ -11,6 +11,9 @@
 //   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND, or a
 //                                 simulated ad of that class (EditorInterstitial, EditorRewardedVideo)
 //                                 is on screen
+//   expect-none KIND [SECONDS]    no panel, popup or simulated ad of class KIND is on screen now, nor
+//                                 in any frame of the next SECONDS of game time (an ad that is
+//                                 loading stops the game's time, so it is seen before the end)
 //   place-bombs [none|losing]     the level's stored winning placement, touched in; "none": nothing;
 //                                 "losing": one bomb whose cut leaves the building over the line
 //                                 (app/autoplay/losing_bomb.h; fails on a level that has none)
@@ -75,6 +78,7 @@ enum class StepKind {
   Drag,
   Wait,
   WaitFor,
+  ExpectNone,
   PlaceBombs,
   ExpectText,
   ExpectCurrency,
@@ -91,12 +95,12 @@ struct ScriptStep {
   StepKind kind = StepKind::Wait;
   int line = 0;        // in the script file (0 for steps made in code)
   std::string source;  // the step as written, for the log
-  std::vector<std::string> names{};  // tap / tap-any: buttons; wait-for: the class; expect-currency: the currency
+  std::vector<std::string> names{};  // tap / tap-any: buttons; wait-for, expect-none: the class; expect-currency: the currency
   std::string text{};                // expect-text: the text looked for; screenshot: the file
   engine::KeyCode key = engine::KeyCode::None;
   glm::vec2 from{0.0f};  // drag, reference pixels
   glm::vec2 to{0.0f};
-  float seconds = 0.0f;  // wait: duration; drag: duration; tap, tap-any, wait-for: time limit
+  float seconds = 0.0f;  // wait, drag, expect-none: duration; tap, tap-any, wait-for: time limit
   bool none = false;     // place-bombs none
   bool losing = false;   // place-bombs losing
   char op = '=';         // expect-currency, expect-upgrade

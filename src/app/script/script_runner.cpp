@@ -293,6 +293,25 @@ class WaitForStep final : public ActiveStep {
   float m_limit;
 };
 
+// Fails as soon as a screen of the class shows, passes once the time has gone by without one.
+class ExpectNoneStep final : public ActiveStep {
+ public:
+  explicit ExpectNoneStep(const ScriptStep& step) : m_kind(step.names.front()), m_seconds(step.seconds) {}
+  StepOutcome Advance(const StepClock& clock) override {
+    const ScreenState screens = CurrentScreens();
+    if (screens.Is(m_kind)) {
+      return StepOutcome::Failed(clock.elapsed > 0.0f ? fmt::format("{} showed after {:.2f} s", m_kind, clock.elapsed)
+                                                      : fmt::format("{} is on screen", m_kind));
+    }
+    if (clock.elapsed + 1e-4f < m_seconds) return StepOutcome::Running();
+    return StepOutcome::Done(m_seconds > 0.0f ? fmt::format("no {} for {:g} s", m_kind, m_seconds) : "no " + m_kind);
+  }
+
+ private:
+  std::string m_kind;
+  float m_seconds;
+};
+
 // --- place-bombs
 
 class PlaceBombsStep final : public ActiveStep {
@@ -754,6 +773,7 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
     case StepKind::Drag: return std::make_unique<DragStep>(step);
     case StepKind::Wait: return std::make_unique<WaitStep>(step.seconds);
     case StepKind::WaitFor: return std::make_unique<WaitForStep>(step);
+    case StepKind::ExpectNone: return std::make_unique<ExpectNoneStep>(step);
     case StepKind::PlaceBombs:
       if (step.none) return std::make_unique<CustomStep>([](const StepClock&) { return StepOutcome::Done("no bombs placed"); });
       return std::make_unique<PlaceBombsStep>(step);

@@ -34,10 +34,12 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
       "expect-equipped CHARACTER_SKIN Skin_Ninja\n"
       "expect-equipped HAIRCUT not Hair_ShortCrop\n"
       "expect-upgrade Upgrade2 > 3\n"
-      "tap Upgrade1/classicBtn\n",
+      "tap Upgrade1/classicBtn\n"
+      "expect-none EditorInterstitial 3\n"
+      "expect-none LosePopup\n",
       "menu.td");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.steps.size(), 19u);
+  ASSERT_EQ(parsed.steps.size(), 21u);
   const auto& s = parsed.steps;
 
   EXPECT_EQ(s[0].kind, StepKind::Tap);
@@ -99,6 +101,11 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
   EXPECT_EQ(s[17].amount, 3u);
 
   EXPECT_EQ(s[18].names, std::vector<std::string>{"Upgrade1/classicBtn"}) << "a path is one name; the tap reads it";
+
+  EXPECT_EQ(s[19].kind, StepKind::ExpectNone);
+  EXPECT_EQ(s[19].names, std::vector<std::string>{"EditorInterstitial"});
+  EXPECT_EQ(s[19].seconds, 3.0f);
+  EXPECT_EQ(s[20].seconds, 0.0f) << "without SECONDS: this frame only";
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
@@ -107,7 +114,7 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
     const char* message;  // what follows "bad.td:2: "
   };
   const Case cases[] = {
-      {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, place-bombs, "
+      {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, expect-none, place-bombs, "
                     "expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, expect-upgrade, screenshot, ad, store)"},
       {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
       {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
@@ -115,6 +122,9 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
       {"expect-upgrade Upgrade9 = 1", "expect-upgrade: \"Upgrade9\" is not an upgrade (Upgrade0, Upgrade1, Upgrade2)"},
       {"expect-upgrade Upgrade0 >= 1", "expect-upgrade: the operator must be one of = > < (not \">=\")"},
       {"expect-upgrade Upgrade0 = +1", "expect-upgrade: \"+1\" is not a whole number of 0 or more"},
+      {"expect-none", "expect-none needs a panel, popup or ad class and optionally SECONDS"},
+      {"expect-none 2Popup", "expect-none: \"2Popup\" is not a class name such as EditorInterstitial"},
+      {"expect-none LosePopup soon", "expect-none: SECONDS \"soon\" is not a number"},
       {"ad", "ad needs \"finish\" or \"close\""},
       {"ad skip", "ad needs \"finish\" or \"close\""},
       {"store refund", "store needs \"fail\" or \"cancel\""},

@@ -292,6 +292,39 @@ TEST_F(ScriptRunnerTest, WaitForFollowsTheUIManagersPanelsAndTheBackKeyReachesIt
   EXPECT_EQ(missing.failure(), "no StorePanel within 2 s: the current panel is HomePanel and no popup is active");
 }
 
+TEST_F(ScriptRunnerTest, ExpectNonePassesOnlyWhenTheScreenStaysAwayForItsWholeTime) {
+  canvas->SetActive(false);
+  auto* manager = canvas->AddComponent<ScriptUIManager>();
+  engine::Node* homeNode = engine::ui::CreateStretchedNode(*canvas, "Home");
+  homeNode->SetActive(false);
+  auto* home = homeNode->AddComponent<HomePanel>();
+  engine::Node* storeNode = engine::ui::CreateStretchedNode(*canvas, "Store");
+  storeNode->SetActive(false);
+  auto* store = storeNode->AddComponent<StorePanel>();
+  manager->AddPanel(home);
+  manager->AddPanel(store);
+  canvas->SetActive(true);
+  manager->OpenPanel<HomePanel>(0.0f, true);
+  float openAt = 1.0f;
+  bool opened = false;
+  beforeFrame = [&](float seconds) {
+    if (seconds > openAt && !opened) {
+      opened = true;
+      manager->OpenPanel<StorePanel>();
+    }
+  };
+  // The store opens a second into the step: a one-second check ends before, a three-second one sees it.
+  ScriptRunner& early = Run("expect-none StorePanel 0.5\n");
+  ASSERT_TRUE(early.passed()) << out.str();
+  EXPECT_NE(out.str().find("no StorePanel for 0.5 s"), std::string::npos) << out.str();
+  openAt = Seconds() + 1.0f;
+  ScriptRunner& seen = Run("expect-none StorePanel 3\n");
+  EXPECT_FALSE(seen.passed());
+  EXPECT_EQ(seen.failedLine(), 1);
+  EXPECT_EQ(seen.failure().rfind("StorePanel showed after 1.0", 0), 0u) << seen.failure();
+  EXPECT_EQ(Run("expect-none StorePanel\n").failure(), "StorePanel is on screen");
+}
+
 TEST_F(ScriptRunnerTest, WaitForWithoutAUIManagerSaysSo) {
   ScriptRunner& result = Run("wait-for MainPanel 1\n");
   EXPECT_EQ(result.failure(), "no MainPanel within 1 s: the scene has no UI manager");
