@@ -178,7 +178,8 @@ MainPanel* BuildMenu(Node& panels, const MainSceneUIOptions& options, PushButton
   // The store's offers, across from the shop: the packs, and from there the purchase panel.
   PushButton* offers = look::Button(*bottom, "offersBtn", {0.0f, 0.0f}, {120.0f, 250.0f}, {150.0f, 150.0f}, "SALE",
                                     look::Hex(look::kOrange), std::nullopt, 44.0f);
-  offers->node().SetActive(UIServices::IsSet() && UIServices::Config().application.enablePurchasing);
+  offers->node().SetActive(UIServices::IsSet() && UIServices::Config().application.enablePurchasing &&
+                           PurchasingManager::havePurchasingAgent());
   // The badge: something can be bought in the shop.
   Node* badge = CreateUiNode(*shop->Skin()->nodePtr(), "Notification", {1.0f, 1.0f}, {1.0f, 1.0f}, {-14.0f, -14.0f},
                              {58.0f, 58.0f});

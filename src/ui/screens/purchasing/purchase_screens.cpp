@@ -379,6 +379,7 @@ engine::Routine IAPPopup::HidePopupCR(float delay, bool instant) {
 // --- crossed-out price
 
 std::string SoldedPriceSetter::OldPrice(double price, float multiplier) {
+  if (price <= 0.0) return {};  // a product the store does not sell: no old price to cross out
   // Rounded to cents first so that 2.49 x 2 = 4.98 (not 4.9800000001) rounds up to 5.
   const double cents = std::round(price * static_cast<double>(multiplier) * 100.0);
   return fmt::format("{:.2f}", std::ceil(cents / 100.0) - 0.01);

@@ -191,7 +191,8 @@ class IAPPopup : public engine::ComponentBase<IAPPopup, AClosablePopup> {
   engine::Routine HidePopupCR(float delay, bool instant) override;
 };
 
-// The old price, crossed out: ceil(price x multiplier) - 0.01 ("4.99" for 2.49 x 2).
+// The old price, crossed out: ceil(price x multiplier) - 0.01 ("4.99" for 2.49 x 2); empty for a
+// product without a price.
 class SoldedPriceSetter : public engine::ComponentBase<SoldedPriceSetter> {
  public:
   engine::Ref<engine::ui::Text> m_text;
