@@ -1,5 +1,6 @@
 // The win panel in the game as it is built: the reward of the level (at least the configured
-// default), which collect a win offers (ads, subscriber, free multiply, the delayed no-thanks),
+// default), the unlock gauge toward the next item of the win panel's list, which collect a win
+// offers (ads, subscriber, free multiply, the delayed no-thanks),
 // the multiplied collects through a scripted ad door, and the reward credited exactly once
 // whatever the player presses and whenever the panel goes.
 #include "app/application_manager.h"
@@ -12,6 +13,7 @@
 #include "gameplay/flow/game_manager.h"
 #include "gameplay/level/level.h"
 #include "ui/meta/flying_currency.h"
+#include "ui/meta/item_unlock_gauge.h"
 #include "ui/meta/money_top_canvas.h"
 #include "ui/meta/reward_gauge_multiplier.h"
 #include "platform/device/data_folder.h"
@@ -22,6 +24,7 @@
 #include "ui/screens/game_panel.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
+#include "ui/screens/shop_item_icons.h"
 #include "ui/screens/win_panel.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,40 @@ TEST_F(WinPanelTest, EachWinOffersTheCollectItsAdsPlayerAndFreeMultiplyAllow) {
     Seconds(ApplicationManager::config().ui.noThankBtnApparitionDelay + 0.2f);
     EXPECT_EQ(win().m_noThanksBtn->node().activeSelf(), c.noThanksLater);
   }
+}
+
+TEST_F(WinPanelTest, EachWinFillsTheUnlockGaugeBeforeTheButtonsAndTheFourthGivesItsItem) {
+  WithoutAds();
+  const auto& list = ApplicationManager::assets().winPanelUnlockableContentArray;
+  ASSERT_GE(list.size(), 2u);
+  ASSERT_EQ(ApplicationManager::config().meta.levelCountToUnlockBonus, 4);
+  ItemUnlockGauge* gauge = win().m_itemUnlockGaugeMoveAndFade->node().GetComponent<ItemUnlockGauge>();
+  ASSERT_NE(gauge, nullptr) << "the gauge sits in its place on the panel";
+  StartLevel();
+  game().level()->FinishGame(true);
+  ASSERT_TRUE(driver->RunUntil([&] { return ui()->currentPanel() == &win() && gauge->isAnimating(); }, 900))
+      << "the gauge fills on the panel";
+  EXPECT_TRUE(gauge->node().activeInHierarchy());
+  EXPECT_FALSE(win().buttonsRevealed()) << "the buttons wait for the gauge";
+  EXPECT_EQ(gauge->m_rewardContent, list[0]);
+  ASSERT_NE(gauge->m_perviewImg->sprite(), nullptr);
+  EXPECT_EQ(gauge->m_perviewImg->sprite()->texture, ShopItemIconSprite(*list[0]).texture) << "it previews the item";
+  ASSERT_TRUE(driver->RunUntil([this] { return win().buttonsRevealed(); }, 600));
+  EXPECT_FLOAT_EQ(datas().levelGiftProgression(), 0.25f);
+  EXPECT_EQ(gauge->m_completionPercentTxt->text(), "25%");
+
+  // Three more wins: the fourth completes the gauge, gives its item and starts again from 0.
+  for (int wins = 2; wins <= 4; ++wins) {
+    SCOPED_TRACE(wins);
+    EXPECT_FALSE(datas().IsContentUnlocked(*list[0]));
+    ShowAgain();
+    EXPECT_EQ(gauge->m_rewardContent, list[0]);
+  }
+  EXPECT_FLOAT_EQ(datas().levelGiftProgression(), 0.0f);
+  EXPECT_TRUE(datas().IsContentUnlocked(*list[0]));
+  ShowAgain();
+  EXPECT_EQ(gauge->m_rewardContent, list[1]) << "the next win leads to the next item";
+  EXPECT_FLOAT_EQ(datas().levelGiftProgression(), 0.25f);
 }
 
 TEST_F(WinPanelTest, APlainCollectCreditsTheWholeRewardAtOnceAndOnlyOnceAndTheBarCountsTheCoinsIn) {

@@ -17,8 +17,9 @@
 // leaves it. The HUD opens it and calls Init.
 //
 // The unlock gauge's place: `m_itemUnlockGaugeMoveAndFade` (the node "ItemUnlockGauge" in the main
-// column) and the two steps `m_prepareUnlockGauge` / `m_animateUnlockGauge`, empty until the
-// unlockable content's gauge fills them; without them the buttons follow the gained counter.
+// column) and the two steps `m_prepareUnlockGauge` / `m_animateUnlockGauge`, which the panel's
+// builder fills with the gauge toward the next item of the win panel's list; without them (or
+// with no item left) the buttons follow the gained counter.
 #pragma once
 
 #include "platform/canvas/image.h"

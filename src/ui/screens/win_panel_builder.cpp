@@ -1,7 +1,9 @@
 #include "ui/screens/win_panel_builder.h"
 
 #include "config/game_config.h"
+#include "data/game_datas.h"
 #include "ui/meta/currency_bar_builder.h"
+#include "ui/meta/item_unlock_gauge.h"
 #include "ui/meta/reward_gauge_builder.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/ui_builder.h"
@@ -11,7 +13,10 @@
 #include "ui/framework/push_button_builder.h"
 #include "ui/framework/ui_look.h"
 #include "ui/framework/ui_services.h"
+#include "ui/screens/shop_item_icons.h"
 #include "ui/screens/win_panel.h"
+
+#include <memory>
 
 namespace Tolvek {
 namespace {
@@ -63,6 +68,93 @@ Node* Rays(Node& parent) {
   return rays;
 }
 
+// The unlock gauge in its place: a plate with the previewed item's icon on the left (a lock
+// over it until the gauge is full), the item's name, and the bar with its percentage. The gauge
+// sets the bar's width in percent, so the bar lives in a frame that maps 100 units onto the track.
+struct UnlockGaugeParts {
+  ItemUnlockGauge* gauge;
+  Text* itemName;
+};
+UnlockGaugeParts UnlockGauge(Node& place) {
+  Node* body = CreateStretchedNode(place, "Body");
+  look::Plate(*body, look::Hex(look::kNavy, 0.62f), 40.0f);
+
+  Node* frame = CreateUiNode(*body, "PreviewFrame", {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {148.0f, 148.0f});
+  AddImage(*frame, look::Hex(look::kWhite), 30.0f)->raycastTarget = false;
+  Node* previewNode = CreateStretchedNode(*frame, "Preview", glm::vec4(12.0f));
+  Image* preview = AddImage(*previewNode, look::Hex(look::kWhite));
+  preview->raycastTarget = false;
+  preview->SetPreserveAspect(true);
+  Node* lock = CreateUiNode(*frame, "Lock", {1.0f, 0.0f}, {1.0f, 0.0f}, {-14.0f, 14.0f}, {64.0f, 64.0f});
+  AddImage(*lock, look::Hex(look::kNavy), 32.0f)->raycastTarget = false;
+  Node* lockIcon = CreateStretchedNode(*lock, "Icon", glm::vec4(12.0f));
+  look::AddIcon(*lockIcon, icons::IconKind::Lock, icons::IconStyle::White);
+
+  // The text column right of the preview: the item's name (or the unlock) over the bar.
+  Node* name = CreateUiNode(*body, "ItemName", {0.0f, 0.5f}, {1.0f, 0.5f}, {105.0f, 38.0f}, {-250.0f, 64.0f});
+  Text* nameText = look::Label(*name, "", 46.0f, look::Hex(look::kGold), look::Hex(0x7A3E00, 0.7f));
+  nameText->SetAlignment(TextAnchor::MiddleLeft);
+  Node* unlocked = CreateUiNode(*body, "Unlocked", {0.0f, 0.5f}, {1.0f, 0.5f}, {105.0f, 38.0f}, {-250.0f, 64.0f});
+  look::Label(*unlocked, "UNLOCKED!", 50.0f, look::Hex(look::kLeaf), look::Hex(0x0B4A1A, 0.8f))
+      ->SetAlignment(TextAnchor::MiddleLeft);
+  unlocked->SetActive(false);
+
+  constexpr float kTrackWidth = 570.0f;
+  constexpr float kInset = 7.0f;
+  Node* track = CreateUiNode(*body, "Track", {0.0f, 0.5f}, {0.0f, 0.5f}, {200.0f + kTrackWidth * 0.5f, -32.0f},
+                             {kTrackWidth, 58.0f});
+  AddImage(*track, look::Hex(0x0A1030, 0.85f), 29.0f)->raycastTarget = false;
+  Node* area = CreateUiNode(*track, "FillArea", {0.0f, 0.5f}, {0.0f, 0.5f}, {kInset, 0.0f}, {100.0f, 44.0f});
+  area->GetComponent<RectTransform>()->SetPivot({0.0f, 0.5f});
+  area->SetLocalScale({(kTrackWidth - 2.0f * kInset) / 100.0f, 1.0f, 1.0f});
+  Node* fill = CreateUiNode(*area, "Fill", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.0f, 44.0f});
+  auto* fillRect = fill->GetComponent<RectTransform>();
+  fillRect->SetPivot({0.0f, 0.5f});
+  AddImage(*fill, look::Hex(look::kGold))->raycastTarget = false;
+  Node* glowNode = CreateStretchedNode(*fill, "Glow");
+  Image* glow = AddImage(*glowNode, look::Hex(look::kWhite, 0.0f));
+  glow->raycastTarget = false;
+  Node* percent = CreateStretchedNode(*track, "Percent");
+  Text* percentText = look::Label(*percent, "0%", 40.0f);
+
+  auto* gauge = place.AddComponent<ItemUnlockGauge>();
+  gauge->m_parentRectTfm = body->GetComponent<RectTransform>();
+  gauge->m_gaugeRectTfm = fillRect;
+  gauge->m_innerGaugeRawImg = glow;
+  gauge->m_completionPercentTxt = percentText;
+  gauge->m_perviewImg = preview;
+  gauge->m_notCompleteGOArray = {lock, name};
+  gauge->m_completedGOArray = {unlocked};
+  return {gauge, nameText};
+}
+
+// The gauge leads to the next item of the win panel's list; no item left, no gauge.
+void WireUnlockGauge(WinPanel& win, ItemUnlockGauge& gauge, Text& itemName) {
+  engine::Ref<ItemUnlockGauge> gaugeRef(&gauge);
+  engine::Ref<Text> nameRef(&itemName);
+  win.m_prepareUnlockGauge = [gaugeRef, nameRef] {
+    ItemUnlockGauge* unlock = gaugeRef.get();
+    if (!unlock || !UIServices::IsSet()) return false;
+    const UnlockableContentRef next = UIServices::Datas().SelectNextWinPanelUnlockableContent();
+    if (!next) return false;
+    unlock->m_rewardContent = next;
+    unlock->SetInstantInitValue(&ShopItemIconSprite(*next));
+    if (Text* name = nameRef.get()) name->SetText(next->displayName.empty() ? next->name : next->displayName);
+    return true;
+  };
+  // One listener at a time: a fill cut short (the panel gone) never answers a later one.
+  auto listening = std::make_shared<engine::Subscription>();
+  win.m_animateUnlockGauge = [gaugeRef, listening](std::function<void(bool)> finished) {
+    ItemUnlockGauge* unlock = gaugeRef.get();
+    if (!unlock) {
+      finished(false);
+      return;
+    }
+    *listening = ItemUnlockGauge::onAnimationFinishAction.Subscribe(std::move(finished));
+    unlock->AnimateGauge();
+  };
+}
+
 }  // namespace
 
 WinPanel* CreateWinPanel(Node& panels, const std::string& name) {
@@ -75,8 +167,9 @@ WinPanel* CreateWinPanel(Node& panels, const std::string& name) {
 
   AnimatorTitleBanner* banner = CreateTitleBanner(*node, "LEVEL COMPLETE!", "LEVEL 1", {0.0f, -340.0f});
 
-  // The main column: the reward on a plate, the unlock gauge's place under it.
-  Node* column = CreateUiNode(*node, "Column", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 170.0f}, {900.0f, 700.0f});
+  // The main column: the reward on a plate, the unlock gauge's place under it; the plate starts
+  // under the banner's level pill.
+  Node* column = CreateUiNode(*node, "Column", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 70.0f}, {900.0f, 700.0f});
   MoveAndFadeRectTransform* columnMover = Mover(*column, {0.0f, -260.0f}, 0.45f);
   columnMover->m_easeType = engine::Ease::OutBack;
   Node* plate = CreateUiNode(*column, "RewardPlate", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -200.0f}, {820.0f, 400.0f});
@@ -96,6 +189,7 @@ WinPanel* CreateWinPanel(Node& panels, const std::string& name) {
   }
   Node* unlockPlace = CreateUiNode(*column, "ItemUnlockGauge", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 110.0f}, {820.0f, 180.0f});
   MoveAndFadeRectTransform* unlockMover = Mover(*unlockPlace, {0.0f, -120.0f});
+  const UnlockGaugeParts unlockGauge = UnlockGauge(*unlockPlace);
 
   // The button row: the multiplier gauge over the collect buttons, no-thanks under them.
   Node* row = CreateUiNode(*node, "Buttons", {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 800.0f});
@@ -131,6 +225,10 @@ WinPanel* CreateWinPanel(Node& panels, const std::string& name) {
   win->m_verticalLayoutMoveAndFade = columnMover;
   win->m_currencyGainCounterDisplay = gained;
   win->m_itemUnlockGaugeMoveAndFade = unlockMover;
+  // The gauge follows the reward's count quickly: the buttons wait for it.
+  win->m_itemGaugeShowDelay = 0.3f;
+  win->m_itemGaugeUpdateDelay = 0.4f;
+  WireUnlockGauge(*win, *unlockGauge.gauge, *unlockGauge.itemName);
   win->m_btnContainerMove = rowMover;
   win->m_normalCollectBtn = normal;
   win->m_RVMultiplyCollectBtn = rv;

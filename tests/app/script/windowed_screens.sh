@@ -12,7 +12,7 @@ cd "$out"
 # exit that are not the game's: leak checking is off for this one windowed process.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --script "$script" --data-dir "$out/data" 2>&1 | grep -E "^(line|  |script:)"
-shots=(gift menu hud level_end win_panel win_gauge win_collect menu_again menu_upgraded lose_popup shop_skins shop_accessories)
+shots=(gift menu hud level_end win_panel win_gauge win_offer win_collect menu_again menu_upgraded lose_popup shop_skins shop_accessories)
 for shot in "${shots[@]}"; do
   size=$(stat -c %s "$out/$shot.png" 2>/dev/null || echo 0)
   if [ "$size" -lt 10000 ]; then

@@ -19,8 +19,10 @@ screenshot level_end.png
 wait-for WinPanel 30
 wait 1
 screenshot win_panel.png
+wait 1.8
+screenshot win_gauge.png   # the unlock gauge filling toward its item
 wait 3
-screenshot win_gauge.png
+screenshot win_offer.png   # the multiplier gauge over the collect
 tap FakeRVMultiplyCollectBtn   # waits for the button, however long the window's frames take
 wait 1
 screenshot win_collect.png
