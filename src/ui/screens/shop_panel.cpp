@@ -325,6 +325,11 @@ void ShopPanel::CreateSkinBtns() {
   const bool vipShown =
       fill(m_vipBtnParent.get(), tab.m_VIP_Assets, 2, UIServices::Config().application.enableVIPSub, "Btn_VIP");
   if (auto* line = m_bigBtnLineContainer.get()) line->SetActive(rvShown || vipShown);
+  const float offset = rvShown && vipShown ? m_bigBtnRowOffset : 0.0f;
+  for (auto [row, x] : {std::pair{m_rvBtnParent.get(), -offset}, std::pair{m_vipBtnParent.get(), offset}}) {
+    auto* rect = row ? row->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect) rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
+  }
   fill(m_gridBtnParent.get(), tab.m_classic_Assets, perPage, true, "Btn");
 }
 

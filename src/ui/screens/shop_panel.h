@@ -134,6 +134,9 @@ class ShopPanel : public engine::ComponentBase<ShopPanel, AUIPanel> {
   engine::Ref<engine::Node> m_bigBtnLineContainer;
   engine::Ref<engine::Node> m_rvBtnParent;
   engine::Ref<engine::Node> m_vipBtnParent;
+  // Where the rewarded row and the VIP row sit on their line when both show (the rewarded row
+  // left of the middle by this much, the VIP row right); a row alone sits in the middle.
+  float m_bigBtnRowOffset = 250.0f;
   engine::Ref<engine::Node> m_gridBtnParent;
   engine::Ref<engine::Node> m_skinBtnTemplate;
   // The grid's cells: columns, and the distance between two cells' centres (rows go down).

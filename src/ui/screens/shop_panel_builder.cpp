@@ -134,7 +134,8 @@ Node* SkinButtonTemplate(Node& parent) {
   Node* locked = CreateStretchedNode(node, "Locked", {0.0f, 0.0f, 0.0f, 0.0f});
   Image* lockedImage = AddImage(*locked, look::Hex(look::kNavy, 0.6f), 36.0f);
   lockedImage->raycastTarget = false;
-  Icon(*locked, "Lock", IconKind::Lock, glm::vec2(0.5f), {0.0f, 14.0f}, {76.0f, 76.0f}, icons::IconStyle::White);
+  // The padlock over the icon, clear of the name and of the rewarded item's video count under it.
+  Icon(*locked, "Lock", IconKind::Lock, glm::vec2(0.5f), {0.0f, 26.0f}, {68.0f, 68.0f}, icons::IconStyle::White);
   locked->SetActive(false);
 
   auto* skinBtn = node.AddComponent<SkinBtn>();
@@ -149,8 +150,8 @@ Node* SkinButtonTemplate(Node& parent) {
   skinBtn->m_markers[SkinBtn::kVIP] = Badge(node, "VIPMarker", {1.0f, 1.0f}, {-24.0f, -18.0f}, 72.0f, look::Hex(0xD4A017), "VIP");
   skinBtn->m_markers[SkinBtn::kWeekly] = Badge(node, "WeeklyMarker", {1.0f, 1.0f}, {-18.0f, -18.0f}, 60.0f, look::Hex(look::kSky), "W");
   for (auto& marker : skinBtn->m_markers) marker->SetActive(false);
-  Node* countNode = CreateUiNode(*locked, "RvCount", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}, {150.0f, 44.0f});
-  skinBtn->m_rvCountText = look::Label(*countNode, "", 34.0f);
+  Node* countNode = CreateUiNode(*locked, "RvCount", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 66.0f}, {150.0f, 40.0f});
+  skinBtn->m_rvCountText = look::Label(*countNode, "", 32.0f);
   // The hit box stays the last child, above the overlay and the markers.
   if (Node* hitbox = node.FindChild("Hitbox")) hitbox->SetSiblingIndex(static_cast<int>(node.childCount()) - 1);
   return &node;
@@ -339,8 +340,9 @@ ShopPanel* CreateShopPanel(engine::Scene& scene, Node& panels) {
     layout->SetChildForceExpandHeight(false);
     return row;
   };
-  Node* rvRow = makeRow("RewardedRow", -250.0f, "WATCH TO UNLOCK", 0x8B5CF6);
-  Node* vipRow = makeRow("VipRow", 250.0f, "VIP ONLY", 0xD4A017);
+  constexpr float kRowOffset = 250.0f;
+  Node* rvRow = makeRow("RewardedRow", -kRowOffset, "WATCH TO UNLOCK", 0x8B5CF6);
+  Node* vipRow = makeRow("VipRow", kRowOffset, "VIP ONLY", 0xD4A017);
 
   Node* grid = CreateUiNode(*lower, "Grid", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 560.0f}, {1000.0f, 404.0f});
   Node* skinTemplate = SkinButtonTemplate(*templates);
@@ -403,6 +405,7 @@ ShopPanel* CreateShopPanel(engine::Scene& scene, Node& panels) {
   shop->m_bigBtnLineContainer = bigLine;
   shop->m_rvBtnParent = rvRow;
   shop->m_vipBtnParent = vipRow;
+  shop->m_bigBtnRowOffset = kRowOffset;
   shop->m_gridBtnParent = grid;
   shop->m_skinBtnTemplate = skinTemplate;
   shop->m_equippedNameText = equippedName;

@@ -80,7 +80,8 @@ inline GameConfig ShopConfig() {
 
 class ShopFixture {
  public:
-  explicit ShopFixture(GameConfig config = ShopConfig()) : env(std::move(config), ShopCatalogue()) {
+  explicit ShopFixture(GameConfig config = ShopConfig(), GameAssets catalogue = ShopCatalogue())
+      : env(std::move(config), std::move(catalogue)) {
     env.datas.unlockableContentDataArray().resize(env.assets.unlockableContentInfoArray.size());
     root = engine::ui::CreateCanvasNode(env.scene(), "UI");
     root->SetActive(false);

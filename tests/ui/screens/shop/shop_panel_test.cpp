@@ -131,6 +131,41 @@ TEST(ShopPanelTest, RowsFollowAdvertisingAndTheVipFlag) {
   EXPECT_EQ(f.shop->currentTabIndex(), 1);
 }
 
+// The rewarded and VIP rows share the line above the grid; a row alone sits in its middle.
+TEST(ShopPanelTest, ARowAloneSitsInTheMiddleOfItsLine) {
+  struct Case {
+    const char* what;
+    bool ads;
+    bool vip;
+    float rewardedX;  // of the row when shown
+    float vipX;
+  };
+  const Case cases[] = {
+      {"videos and VIP", true, true, -250.0f, 250.0f},
+      {"videos only", true, false, 0.0f, 0.0f},
+      {"VIP only", false, true, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameConfig config = ShopConfig();
+    config.application.enableAds = c.ads;
+    config.application.enableVIPSub = c.vip;
+    // Skins with rewarded items and a VIP one.
+    GameAssets catalogue = ShopCatalogue();
+    auto& skins = catalogue.unlockableContentInfoArray[0].unlockableContentArray;
+    skins.push_back(Item("SkinVIP", ClaimType::VIP));
+    skins.back()->index = static_cast<int32_t>(skins.size()) - 1;
+    skins.back()->unlockableContentType = kSkins;
+    ShopFixture f(config, catalogue);
+    f.Open();
+    auto x = [](const engine::Ref<engine::Node>& row) { return row->GetComponent<engine::ui::RectTransform>()->anchoredPosition().x; };
+    EXPECT_EQ(f.shop->m_rvBtnParent->activeSelf(), c.ads);
+    EXPECT_EQ(f.shop->m_vipBtnParent->activeSelf(), c.vip);
+    if (c.ads) EXPECT_FLOAT_EQ(x(f.shop->m_rvBtnParent), c.rewardedX);
+    if (c.vip) EXPECT_FLOAT_EQ(x(f.shop->m_vipBtnParent), c.vipX);
+  }
+}
+
 TEST(ShopPanelTest, EquippingMovesTheEquippedLookAndTellsThePlayerData) {
   ShopFixture f;
   f.env.datas.UnlockContent(kSkins, 2, 0);
