@@ -8,7 +8,8 @@
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/ui_look.h"
 #include "ui/framework/ui_services.h"
-#include "ui/screens/settings_panel.h"  // RestorePurchasesThenShow
+#include "ui/screens/item_unlock_popup.h"  // NoAdsPurchasedPopup
+#include "ui/screens/settings_panel.h"    // RestorePurchasesThenShow
 
 #include <fmt/format.h>
 
@@ -35,6 +36,19 @@ void RecordPurchase(const std::string& id) {
   if (id.empty() || !UIServices::IsSet() || !UIServices::Get().datas) return;
   UIServices::Datas().SetIAPPurchased(id);
   UIServices::RequestSave();
+}
+
+// Opens the thanks once no popup is up (the store's question is still closing): a popup that
+// waits in the manager's queue would come up without its show.
+engine::Routine ThankWhenQuietCR(AUIManager* manager) {
+  co_await engine::WaitUntil{[manager] { return manager->activePopup() == nullptr; }};
+  manager->OpenPopup<NoAdsPurchasedPopup>(0.0f);
+}
+
+// A purchase of the no-ads product made on a screen under `from` is thanked for with the info popup.
+void ThankForNoAds(const engine::Node& from, const std::string& id) {
+  if (id.empty() || id != IapProductId(IAPType::NOADS)) return;
+  if (auto* manager = from.GetComponentInParent<AUIManager>()) manager->StartCoroutine(ThankWhenQuietCR(manager));
 }
 
 void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
@@ -143,6 +157,7 @@ void IAPButton::OnClick() {
     RecordPurchase(id);
     if (self) {
       self->Refresh();
+      ThankForNoAds(self->node(), id);
     }
     onPurchaseDone.Raise();
   });
@@ -204,6 +219,7 @@ void NoAdsIAPPage::OnPurchase(const PurchaseEvent& event) {
   if (event.type != PurchaseEvent::Status::Success) return;
   RecordPurchase(m_IAPId);
   UpdateState();
+  ThankForNoAds(node(), m_IAPId);
   IAPButton::onPurchaseDone.Raise();
 }
 

@@ -47,6 +47,8 @@ wait 1
 tap noAdsBtn
 wait-for StoreConfirmPopup
 tap buyBtn
+wait-for NoAdsPurchasedPopup
+tap noAdsOkBtn
 wait-for MainPanel
 wait 1
 wait 30                    # 30 s since the last interstitial: the pacing alone would allow one now

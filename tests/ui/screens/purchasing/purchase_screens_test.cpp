@@ -1,6 +1,6 @@
 // The purchase screens over a store double: what the pack page and the buy buttons show before and
-// after purchases that succeed or fail, the crossed-out price, the panel's page choice, and the
-// restore of the panel opening the one result popup.
+// after purchases that succeed or fail, the crossed-out price, the panel's page choice, the thanks
+// for removing ads, and the restore of the panel opening the one result popup.
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/text.h"
 #include "platform/canvas/ui_builder.h"
@@ -8,7 +8,9 @@
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/push_button_builder.h"
 #include "ui/screens/purchasing/purchase_builders.h"
+#include "ui/screens/item_unlock_popup.h"
 #include "ui/screens/purchasing/purchase_screens.h"
+#include "ui/screens/settings_builder.h"
 #include "ui/support/ui_env.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +88,12 @@ class PurchaseScreensTest : public ::testing::Test {
     engine::Node* popups = engine::ui::CreateStretchedNode(*root, "Popups");
     popup = BuildIAPPopup(*popups, {"crew", "looks", "all"});
     restore = BuildRestorePurchasePopup(*popups);
+    thanks = CreateNoAdsPurchasedPopup(*popups);
     manager->AddPanel(menu);
     manager->AddPanel(panel);
     manager->AddPopup(popup);
     manager->AddPopup(restore);
+    manager->AddPopup(thanks);
     root->SetActive(true);
     manager->OpenPanel<MenuProbe>(0.0f, true);
     env.Frames(2);
@@ -126,6 +130,7 @@ class PurchaseScreensTest : public ::testing::Test {
   IAPPanel* panel = nullptr;
   IAPPopup* popup = nullptr;
   RestorePurchasePopup* restore = nullptr;
+  NoAdsPurchasedPopup* thanks = nullptr;
 };
 
 TEST_F(PurchaseScreensTest, PackPageFollowsWhatIsBought) {
@@ -144,6 +149,7 @@ TEST_F(PurchaseScreensTest, PackPageFollowsWhatIsBought) {
 
   Click("buyItem1Btn");
   EXPECT_TRUE(Bought("crew"));
+  EXPECT_EQ(manager->activePopup(), popup) << "only the removal of ads is thanked for";
   EXPECT_FALSE(Shown("buyItem1Btn")) << "the bought item shows its marker instead";
   EXPECT_FALSE(Shown("buyPackBtn")) << "one item bought: the whole pack is no longer offered";
   EXPECT_TRUE(Shown("buyItem2Btn"));
@@ -191,7 +197,7 @@ TEST_F(PurchaseScreensTest, EveryBuyButtonRefreshesAfterAnyPurchase) {
   for (IAPButton* button : buttons) EXPECT_FALSE(button->m_button->node().activeSelf()) << "both hide once it is bought";
 }
 
-TEST_F(PurchaseScreensTest, PanelOpensOnItsNoAdsPageWithTheOldPriceAndHidesTheBuyButtonOnceBought) {
+TEST_F(PurchaseScreensTest, PanelOpensOnItsNoAdsPageWithTheOldPriceAndOnceBoughtHidesTheBuyButtonAndThanks) {
   manager->OpenPanel<IAPPanel>(0.0f, false, true, true)->Init(false, IAPType::NOADS);
   env.Seconds(1.0f);
   EXPECT_EQ(panel->shownType(), IAPType::NOADS);
@@ -200,10 +206,26 @@ TEST_F(PurchaseScreensTest, PanelOpensOnItsNoAdsPageWithTheOldPriceAndHidesTheBu
   engine::Node* oldPrice = Find("NoAdsPage")->Find("Card/OldPrice");
   ASSERT_NE(oldPrice, nullptr);
   EXPECT_EQ(oldPrice->GetComponent<engine::ui::Text>()->text(), "4.99");
+  store.answers = {PurchaseEvent::Status::Fail};
   Click("buyNoAdsBtn");
-  EXPECT_EQ(store.asked, std::vector<std::string>{"noads"});
+  EXPECT_FALSE(Bought("noads"));
+  EXPECT_EQ(manager->activePopup(), nullptr) << "nothing to thank for";
+  // Bought while another popup is up (the store's question, in the game): the thanks waits for it
+  // to close, then shows as it should.
+  manager->OpenPopup<RestorePurchasePopup>(0.0f)->Init(true);
+  env.Seconds(1.0f);
+  Click("buyNoAdsBtn");
+  EXPECT_EQ(store.asked, (std::vector<std::string>{"noads", "noads"}));
   EXPECT_TRUE(Bought("noads"));
   EXPECT_FALSE(Shown("buyNoAdsBtn"));
+  env.Seconds(1.0f);
+  EXPECT_EQ(manager->activePopup(), restore);
+  Click("okBtn");
+  env.Seconds(1.5f);
+  ASSERT_EQ(manager->activePopup(), thanks) << "the player is thanked for removing the ads";
+  EXPECT_NEAR(thanks->m_mainContainerRectTfm->node().localScale().x, 1.0f, 1e-3f) << "its card came up";
+  Click("noAdsOkBtn");
+  env.Seconds(1.0f);
   EXPECT_TRUE(panel->IsEverythingOnIAPPageAlreadyPurchased(IAPType::NOADS));
   // Everything bought: opened again it still shows the first configured page.
   manager->ReOpenPreviousPanel();
