@@ -5,7 +5,10 @@
 //     what the interface test costs.
 //   BM_HudFrameWithPoll / BM_HudFrame: a frame of the HUD over level_15 with and without a poll
 //     step in it, so the frame that carries the poll is compared with one that does not.
-// Target: the frame with the poll no more than 1 ms longer than the one without.
+//   BM_HudFrameWithEvent: the same frame sending one "level_finish" analytics event, which the
+//     game's end of frame commits to analytics.db in the data folder (the events file is written
+//     on forced sends only).
+// Target: the frame with the poll, or with the event, no more than 1 ms longer than the one without.
 #include "app/application_manager.h"
 #include "app/engine_systems.h"
 #include "app/scenes/scene_builders.h"
@@ -16,6 +19,7 @@
 #include "platform/device/device.h"
 #include "platform/device/network.h"
 #include "platform/scene/headless_driver.h"
+#include "services/analytics/analytics_manager.h"
 #include "ui/screens/game_panel.h"
 #include "ui/screens/main_panel.h"
 #include "ui/screens/main_scene_ui_manager.h"
@@ -90,25 +94,38 @@ BENCHMARK(BM_RewardedPoll)->Unit(benchmark::kMicrosecond);
 void BM_RewardedPollFixedNetwork(benchmark::State& state) { Poll(state, true); }
 BENCHMARK(BM_RewardedPollFixedNetwork)->Unit(benchmark::kMicrosecond);
 
-void Frames(benchmark::State& state, bool withPoll) {
+enum class InFrame { Nothing, Poll, Event };
+
+void Frames(benchmark::State& state, InFrame extra) {
   BootedGame game;
   auto* app = ApplicationManager::singleton();
   if (!game.ready || !app) {
     state.SkipWithError("the game did not boot");
     return;
   }
+  // A "level_finish" as the game manager sends it.
+  const AnalyticsProperties finish = {
+      {"level_number", 15},           {"level_name", std::string("level_15")}, {"level_count", 15},
+      {"level_diff", std::string("easy")}, {"level_loop", 1},               {"level_random", false},
+      {"level_type", std::string("normal")}, {"level_mode", std::string("classic")}, {"result", std::string("win")},
+      {"time", 7},                    {"progress", 100},                       {"continue", 0},
+      {"bombs_used", 3}};
   for (auto _ : state) {
-    if (withPoll) {
+    if (extra == InFrame::Poll) {
       app->lastRewardedVideoAvailable = !app->lastRewardedVideoAvailable;
       app->PollRewardedVideoAvailability();
+    } else if (extra == InFrame::Event) {
+      AnalyticsManager::SendEvent("level_finish", finish, false);
     }
     game.driver->RunFrame();
   }
 }
 
-void BM_HudFrame(benchmark::State& state) { Frames(state, false); }
+void BM_HudFrame(benchmark::State& state) { Frames(state, InFrame::Nothing); }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-void BM_HudFrameWithPoll(benchmark::State& state) { Frames(state, true); }
+void BM_HudFrameWithPoll(benchmark::State& state) { Frames(state, InFrame::Poll); }
 BENCHMARK(BM_HudFrameWithPoll)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+void BM_HudFrameWithEvent(benchmark::State& state) { Frames(state, InFrame::Event); }
+BENCHMARK(BM_HudFrameWithEvent)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
