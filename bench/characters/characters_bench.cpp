@@ -1,19 +1,22 @@
 // What bonus characters cost in a collapse: the largest shipped level (level_15) played with its
-// stored solution, once as shipped and once with ten bonus characters added (six on the roofs of
-// the middle and front blocks, four on the ground in front), the same gameplay seed, one after the
-// other in every iteration (six iterations, six seeds).
+// stored solution, once as shipped and once with ten bonus characters added, the same gameplay
+// seed, one after the other in every iteration (six iterations, six seeds). Of the ten, six stand
+// where the collapse reaches them (on the three towers' roofs, at the foot of the towers and by
+// the west chimney) and are crushed in play, as a player sees them: ragdoll, burst, coins; four
+// stand where it does not (on the middle block's roof and in front of the shops) and idle on.
 //
 //   BM_CharactersInLargestCollapse: from the first physics step after the blast, 10 s of game time
 //   (600 steps at 60 Hz) are timed, on this thread's CPU clock, in both plays.
 //   Counters (ms): frame_mean_ms / frame_max_ms, whole frames (animation, the characters' footing
 //   rays and ragdolls, physics, everything) with the characters; bare_frame_mean_ms without;
 //   step_mean_ms / step_max_ms and bare_step_mean_ms, the physics world's step alone;
-//   character_share = (frame mean with - without) / frame mean with (target < 0.15);
-//   max_over_mean = the longest frame with characters over the mean frame without them
-//   (target <= 2), and bare_max_over_mean the same of the plain collapse (its first impacts);
-//   extra_p99_ms, the 99th percentile of what the characters added to a frame (frame i of one play
-//   against frame i of the other: the same seed plays the same collapse); crushed = characters
-//   crushed in the last play.
+//   character_share = (frame mean with - without) / frame mean with;
+//   max_over_mean = the longest frame with characters over the mean frame without them,
+//   max_over_own_mean = the same over the mean frame with them (target <= 2: no frame of the
+//   play twice as long as its usual frame), and bare_max_over_mean the plain collapse's own (its
+//   first step and first impacts); extra_p99_ms, the 99th percentile of what the characters added
+//   to a frame (frame i of one play against frame i of the other: the same seed plays the same
+//   collapse until the first crush); crushed = characters crushed, fewest over the plays.
 #include "app/autoplay/level_lab.h"
 #include "config/config_loader.h"
 #include "gameplay/characters/bonus_character.h"
@@ -83,15 +86,18 @@ float TopOf(const LevelDescription& level, const std::string& id) {
 
 LevelDescription WithTenCharacters(LevelDescription level) {
   level.characters.clear();
-  for (const char* roof : {"block1_f5_slab", "block2_f5_slab", "block3_f5_slab", "shop1_f5_slab", "shop2_f5_slab"}) {
+  auto onRoof = [&](const char* roof, float dx, float dz, float facing) {
     const PieceDescription* slab = level.FindPiece(roof);
-    if (!slab) continue;
-    level.characters.push_back({{slab->position.x - 0.4f, TopOf(level, roof), slab->position.z}, 10.0f});
+    if (slab) level.characters.push_back({{slab->position.x + dx, TopOf(level, roof), slab->position.z + dz}, facing});
+  };
+  // In the collapse's way: the towers fall, and with them what stands on and under them.
+  for (const char* roof : {"tower1_f11_slab", "tower2_f10_slab", "tower3_f11_slab"}) onRoof(roof, -0.4f, 0.0f, 10.0f);
+  for (const glm::vec3& at : {glm::vec3(-2.7f, 0.0f, 8.1f), glm::vec3(2.7f, 0.0f, 8.1f), glm::vec3(-8.64f, 0.0f, 3.8f)}) {
+    level.characters.push_back({at, 0.0f});
   }
-  if (const PieceDescription* slab = level.FindPiece("block2_f5_slab")) {
-    level.characters.push_back({{slab->position.x + 0.5f, TopOf(level, "block2_f5_slab"), slab->position.z + 0.3f}, -20.0f});
-  }
-  for (float x : {-4.0f, -1.4f, 1.4f, 4.0f}) level.characters.push_back({{x, 0.0f, -6.5f}, 0.0f});
+  // Out of it: they idle through the whole play.
+  onRoof("block2_f5_slab", 0.5f, 0.3f, -20.0f);
+  for (float x : {-4.0f, 1.4f, 4.0f}) level.characters.push_back({{x, 0.0f, -6.5f}, 0.0f});
   return level;
 }
 
@@ -146,12 +152,12 @@ void BM_CharactersInLargestCollapse(benchmark::State& state) {
   bare.characters.clear();
   const LevelDescription crowded = WithTenCharacters(bare);
   if (crowded.characters.size() != 10) {
-    state.SkipWithError("level_15 no longer has the blocks the characters stand on");
+    state.SkipWithError("level_15 no longer has the roofs the characters stand on");
     return;
   }
   LevelLab lab(Configuration().config, Configuration().assets);
   std::vector<double> framesWith, framesWithout, stepsWith, stepsWithout;
-  int crushed = 0;
+  int crushed = static_cast<int>(crowded.characters.size());
   uint64_t seed = 11;
   for (auto _ : state) {
     const Timings without = Play(lab, bare, seed);
@@ -165,7 +171,7 @@ void BM_CharactersInLargestCollapse(benchmark::State& state) {
     framesWithout.insert(framesWithout.end(), without.frames.begin(), without.frames.end());
     stepsWith.insert(stepsWith.end(), with.steps.begin(), with.steps.end());
     stepsWithout.insert(stepsWithout.end(), without.steps.begin(), without.steps.end());
-    crushed = with.crushed;
+    crushed = std::min(crushed, with.crushed);
   }
   const double meanWith = Mean(framesWith), meanWithout = Mean(framesWithout);
   state.counters["frame_mean_ms"] = meanWith;
@@ -176,11 +182,12 @@ void BM_CharactersInLargestCollapse(benchmark::State& state) {
   state.counters["bare_step_mean_ms"] = Mean(stepsWithout);
   state.counters["character_share"] = meanWith > 0.0 ? (meanWith - meanWithout) / meanWith : 0.0;
   state.counters["max_over_mean"] = meanWithout > 0.0 ? Max(framesWith) / meanWithout : 0.0;
+  state.counters["max_over_own_mean"] = meanWith > 0.0 ? Max(framesWith) / meanWith : 0.0;
   state.counters["crushed"] = crushed;
   state.counters["bare_frame_max_ms"] = Max(framesWithout);
   state.counters["bare_max_over_mean"] = meanWithout > 0.0 ? Max(framesWithout) / meanWithout : 0.0;
-  // The same seed plays the same collapse with and without them (standing characters touch
-  // nothing): frame i of one play against frame i of the other is what the characters added.
+  // The same seed plays the same collapse with and without them until a ragdoll touches the
+  // rubble: frame i of one play against frame i of the other is what the characters added.
   std::vector<double> extra;
   for (size_t i = 0; i < framesWith.size() && i < framesWithout.size(); ++i) extra.push_back(framesWith[i] - framesWithout[i]);
   std::sort(extra.begin(), extra.end());

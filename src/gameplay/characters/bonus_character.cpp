@@ -69,6 +69,7 @@ void BonusCharacter::RemapReferences(const engine::CloneMap& map) {
   map.Remap(m_col);
   map.Remap(m_rb);
   map.Remap(m_renderer);
+  map.Remap(m_footing);
 }
 
 void BonusCharacter::Awake() {
@@ -114,14 +115,34 @@ void BonusCharacter::Start() {
   if (engine::Animator* animator = m_anim.get()) animator->SetFloat("Idle", IdleValueFor(node().position()));
 }
 
+bool BonusCharacter::FootingUnchanged() const {
+  const engine::Collider* footing = m_footing.get();
+  if (!footing || !footing->isActiveAndEnabled() || footing->isTrigger()) return false;
+  if (!(kFootingMask & engine::LayerBit(footing->node().layer()))) return false;
+  if (const engine::Rigidbody* body = footing->attachedRigidbody(); body && !body->isActiveAndEnabled()) return false;
+  return footing->node().transformVersion() == m_footingVersion && node().transformVersion() == m_standingVersion;
+}
+
 void BonusCharacter::FixedUpdate() {
   if (m_alreadyUsed) return;
+  // A worker on the ground or on a roof at rest keeps its footing without asking the world
+  // every step: only a move of either sends the ray again.
+  if (FootingUnchanged()) return;
   engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
   if (!world) return;
   const glm::vec3 up = node().up();
   const auto hit = world->Raycast(node().position() + up * kRayStart, -up, kRayLength, kFootingMask,
                                   engine::QueryTriggerInteraction::Ignore);
-  if (!hit) OnHit(nullptr);
+  if (!hit) {
+    m_footing = {};
+    OnHit(nullptr);
+    return;
+  }
+  // Versions read clean (the positions were just read), so any later move shows.
+  m_footing = hit->collider;
+  (void)hit->collider->node().position();
+  m_footingVersion = hit->collider->node().transformVersion();
+  m_standingVersion = node().transformVersion();
 }
 
 void BonusCharacter::OnTriggerEnter(engine::Collider& other) {

@@ -65,6 +65,13 @@ class BonusCharacter : public engine::ComponentBase<BonusCharacter>, public engi
 
  private:
   void PlayCrushBurst();
+  // Whether the collider the footing ray found last is still there, where it was, under a
+  // character that has not moved: the same ray would find it again (and cost a world query).
+  bool FootingUnchanged() const;
+
+  engine::Ref<engine::Collider> m_footing{};
+  uint64_t m_footingVersion = 0;
+  uint64_t m_standingVersion = 0;
 };
 
 // Grey of a crushed character.

@@ -3,12 +3,15 @@
 #include "gameplay/characters/animation_event_callback.h"
 #include "gameplay/characters/collectible.h"
 #include "gameplay/characters/fx_manager.h"
+#include "gameplay/common/gameplay_layers.h"
 #include "platform/animation/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "gameplay/support/gameplay_fixture.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <cctype>
 
 namespace {
 
@@ -149,6 +152,43 @@ TEST_F(BonusCharacterTest, LosingItsRoofCrushesItAndAFrozenBuildingNeverDoes) {
   EXPECT_TRUE(onRoof.crushed());
   EXPECT_FALSE(characters[0]->crushed());
 }
+
+// Its roof going without a move (the footing ray is not cast again while nothing moved).
+struct LostRoofCase {
+  const char* what;
+  void (*take)(engine::Node& roof);
+};
+void PrintTo(const LostRoofCase& c, std::ostream* os) { *os << c.what; }
+class LostRoofTest : public BonusCharacterTest, public ::testing::WithParamInterface<LostRoofCase> {};
+
+TEST_P(LostRoofTest, ItsRoofGoneInPlaceCrushesIt) {
+  Build(Yard());
+  BonusCharacter& onRoof = *characters[1];
+  engine::Node* roof = scene->FindNode("roof");
+  ASSERT_NE(roof, nullptr);
+  Frames(30);  // long enough standing still on it
+  ASSERT_FALSE(onRoof.crushed());
+  GetParam().take(*roof);
+  Frames(2);
+  EXPECT_TRUE(onRoof.crushed());
+  EXPECT_FALSE(characters[0]->crushed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Footing, LostRoofTest,
+    ::testing::Values(LostRoofCase{"destroyed", [](engine::Node& roof) { engine::Destroy(&roof); }},
+                      LostRoofCase{"switched off", [](engine::Node& roof) { roof.SetActive(false); }},
+                      LostRoofCase{"its collider off",
+                                   [](engine::Node& roof) { roof.GetComponent<engine::Collider>()->SetEnabled(false); }},
+                      LostRoofCase{"made a trigger",
+                                   [](engine::Node& roof) { roof.GetComponent<engine::Collider>()->SetIsTrigger(true); }},
+                      LostRoofCase{"moved to a layer the feet ignore",
+                                   [](engine::Node& roof) { roof.SetLayer(GameplayLayers::kBomb); }}),
+    [](const ::testing::TestParamInfo<LostRoofCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(BonusCharacterTest, FlyingCoinsLeaveFromTheCharacterAndPayOnArrival) {
   std::vector<uint64_t> asked;
