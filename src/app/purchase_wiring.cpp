@@ -3,13 +3,58 @@
 #include "app/application_manager.h"
 #include "app/scene_managers/a_scene_manager.h"
 #include "platform/log/log.h"
+#include "platform/routine/routine.h"
 #include "services/purchasing/desktop_store_agent.h"
 #include "ui/framework/a_ui_manager.h"
 #include "ui/screens/purchasing/purchase_screens.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Tolvek {
+
+namespace {
+
+// The player's answer to the store's question, given once; dropped unanswered (the interface went
+// away first), it is a no: nothing is bought without the player's word.
+class StoreAnswer {
+ public:
+  explicit StoreAnswer(std::function<void(bool)> answer) : m_answer(std::move(answer)) {}
+  ~StoreAnswer() { Give(false); }
+  StoreAnswer(const StoreAnswer&) = delete;
+  StoreAnswer& operator=(const StoreAnswer&) = delete;
+  void Give(bool confirmed) {
+    if (auto answer = std::exchange(m_answer, nullptr)) answer(confirmed);
+  }
+
+ private:
+  std::function<void(bool)> m_answer;
+};
+
+bool Quiet(const AUIManager* ui) { return ui->activePopup() == nullptr; }
+
+// A popup that opens while another is up waits in the manager's queue and comes up without its
+// show, so each of these opens once the screen is free of popups.
+engine::Routine ReopenWhenQuietCR(AUIManager* ui, engine::Ref<AUIPopup> offer) {
+  co_await engine::WaitUntil{[ui] { return Quiet(ui); }};
+  if (offer) ui->OpenPopup(offer.get(), 0.0f);
+}
+
+engine::Routine AskWhenQuietCR(AUIManager* ui, std::string product, std::string price,
+                               std::shared_ptr<StoreAnswer> answer, engine::Ref<AUIPopup> offer) {
+  co_await engine::WaitUntil{[ui] { return Quiet(ui); }};
+  auto* popup = ui->OpenPopup<StoreConfirmPopup>(0.0f);
+  if (!popup) co_return;  // the answer, dropped here, is a no
+  engine::Ref<AUIManager> manager(ui);
+  popup->Init(product, price, [answer, manager, offer](bool confirmed) {
+    answer->Give(confirmed);
+    // The offer the purchase was made from comes back, showing what was bought.
+    if (manager && offer) manager->StartCoroutine(ReopenWhenQuietCR(manager.get(), offer));
+  });
+}
+
+}  // namespace
 
 std::unique_ptr<PurchasingManagement::StoreAgent> CreateDesktopStore() {
   using namespace PurchasingManagement;
@@ -22,14 +67,17 @@ std::unique_ptr<PurchasingManagement::StoreAgent> CreateDesktopStore() {
   store->SetConfirm([](const StoreProduct& product, const std::string& price, std::function<void(bool)> answer) {
     ASceneManager* manager = ApplicationManager::currentSceneManager();
     AUIManager* ui = manager ? manager->UI() : nullptr;
-    auto* popup = ui ? ui->OpenPopup<StoreConfirmPopup>(0.0f) : nullptr;
-    if (!popup) {
+    if (!ui) {
       // Nobody can say yes: nothing is bought without the player's word.
       engine::log::Warning("Desktop store: no screen to confirm the purchase of {}; cancelled", product.id);
       answer(false);
       return;
     }
-    popup->Init(product.name, price, std::move(answer));
+    // The store's question goes over everything: an offer popup it was asked from steps aside
+    // for it and comes back after the answer.
+    engine::Ref<AUIPopup> offer(ui->activePopup());
+    if (offer) offer->Close(0.0f, false);
+    ui->StartCoroutine(AskWhenQuietCR(ui, product.name, price, std::make_shared<StoreAnswer>(std::move(answer)), offer));
   });
   return store;
 }

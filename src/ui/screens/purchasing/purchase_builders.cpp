@@ -8,6 +8,8 @@
 #include "ui/framework/ui_look.h"
 #include "ui/screens/purchasing/purchase_screens.h"
 
+#include <algorithm>
+
 namespace Tolvek {
 namespace {
 
@@ -46,7 +48,7 @@ Node* PurchasedMarker(Node& parent, glm::vec2 anchor, glm::vec2 position, glm::v
   Node* marker = CreateUiNode(parent, "Purchased", anchor, anchor, position, size);
   AddImage(*marker, look::Hex(look::kGreen, 0.15f), size.y * 0.5f)->raycastTarget = false;
   Node* text = CreateStretchedNode(*marker, "Text");
-  look::Label(*text, "PURCHASED", 54.0f, look::Hex(look::kGreen), look::Hex(0xFFFFFF, 0.0f));
+  look::Label(*text, "PURCHASED", std::min(54.0f, size.x * 0.125f), look::Hex(look::kGreen), look::Hex(0xFFFFFF, 0.0f));
   marker->SetActive(false);
   return marker;
 }
@@ -198,13 +200,17 @@ IAPPopup* BuildIAPPopup(Node& popups, const std::array<std::string, 3>& packIds)
   Text* wholeName = TextIn(*whole, "Name", {0.0f, 0.5f}, {0.0f, 0.5f}, {255.0f, 30.0f}, {450.0f, 80.0f}, "BOTH, SAVE 25%", 42.0f,
                            look::kOrange);
   wholeName->SetAlignment(TextAnchor::MiddleLeft);
-  OldPrice(*whole, {-180.0f, 30.0f}, IAPType::NOADS, packIds[0])->m_oldPriceMultiplier = 2.0f;
+  SoldedPriceSetter* wholeOldPrice = OldPrice(*whole, {-180.0f, 30.0f}, IAPType::NOADS, packIds[0]);
+  wholeOldPrice->m_oldPriceMultiplier = 2.0f;
   PushButton* wholeBuy = look::Button(*whole, "buyPackBtn", {1.0f, 0.5f}, {-150.0f, 0.0f}, {240.0f, 130.0f}, "",
                                       look::Hex(look::kOrange), std::nullopt, 48.0f);
   Text* wholePrice = TitleOf(*wholeBuy);
   page->m_totalPackId = packIds[2];
   page->m_totalPackBtn = wholeBuy;
   page->m_totalPackPrice = wholePrice;
+  page->m_totalPackRow = whole;
+  page->m_totalPackPurchased = PurchasedMarker(*whole, {1.0f, 0.5f}, {-150.0f, 0.0f}, {240.0f, 100.0f});
+  page->m_totalPackOldPrice = &wholeOldPrice->node();
 
   PushButton* shop = look::Button(*card, "moreOffersBtn", {0.5f, 0.0f}, {0.0f, 120.0f}, {520.0f, 130.0f}, "MORE OFFERS",
                                   look::Hex(look::kSky), std::nullopt, 52.0f);

@@ -236,7 +236,11 @@ void PackInAppPage::UpdateState() {
     SetShown(item.purchased, purchased);
     if (!purchased) SetPrice(item.price, item.id);
   }
-  SetShown(m_totalPackBtn, !anySingle && !IsPurchased(m_totalPackId));
+  const bool packBought = IsPurchased(m_totalPackId);
+  SetShown(m_totalPackBtn, !anySingle && !packBought);
+  SetShown(m_totalPackRow, packBought || !anySingle);
+  SetShown(m_totalPackPurchased, packBought);
+  SetShown(m_totalPackOldPrice, !packBought);
   SetPrice(m_totalPackPrice, m_totalPackId);
 }
 

@@ -130,6 +130,11 @@ class PackInAppPage : public engine::ComponentBase<PackInAppPage, IAPPage> {
   std::string m_totalPackId;
   engine::Ref<PushButton> m_totalPackBtn;
   engine::Ref<engine::ui::Text> m_totalPackPrice;
+  // Optional: the whole pack's row (gone with its button once a single item is bought), its
+  // "purchased" marker and its crossed-out price (hidden once the pack is bought).
+  engine::Ref<engine::Node> m_totalPackRow;
+  engine::Ref<engine::Node> m_totalPackPurchased;
+  engine::Ref<engine::Node> m_totalPackOldPrice;
 
   bool IsEverythingPurchased() const override;
   void UpdateState();

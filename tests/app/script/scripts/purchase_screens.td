@@ -1,6 +1,7 @@
 # The store's screens as a player finds them from the menu: the offers button opens the pack
-# offer, MORE OFFERS the purchase panel on its no-ads page; the desktop store asks before buying,
-# and restore answers with its popup. Screenshots are taken in a window and skipped headless.
+# offer, where an item is bought; MORE OFFERS opens the purchase panel on its no-ads page; the
+# desktop store asks before buying, and restore answers with its popup. Screenshots are taken in a
+# window and skipped headless.
 wait-for MainPanel
 tap claimBtn   # the first day's gift
 wait-for MainPanel
@@ -12,6 +13,14 @@ wait 1.5
 expect-text BUILDER PACKS
 expect-text BOTH, SAVE 25%
 screenshot pack_offer.png
+tap buyItem1Btn
+wait-for StoreConfirmPopup   # the store's question goes over the offer, which steps aside
+expect-text Demolition Crew
+tap buyBtn
+wait-for IAPPopup            # and comes back with the item bought
+wait 1.5
+expect-text PURCHASED
+screenshot pack_bought.png
 tap moreOffersBtn
 wait-for IAPPanel
 wait 1

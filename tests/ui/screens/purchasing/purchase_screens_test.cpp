@@ -152,6 +152,7 @@ TEST_F(PurchaseScreensTest, PackPageFollowsWhatIsBought) {
   EXPECT_EQ(manager->activePopup(), popup) << "only the removal of ads is thanked for";
   EXPECT_FALSE(Shown("buyItem1Btn")) << "the bought item shows its marker instead";
   EXPECT_FALSE(Shown("buyPackBtn")) << "one item bought: the whole pack is no longer offered";
+  EXPECT_FALSE(Shown("WholePack")) << "nor its row with the crossed-out price";
   EXPECT_TRUE(Shown("buyItem2Btn"));
   EXPECT_FALSE(Packs()->IsEverythingPurchased());
   Click("buyItem2Btn");
@@ -168,6 +169,11 @@ TEST_F(PurchaseScreensTest, TheWholePackRecordsOnlyItselfAndCompletesThePage) {
   EXPECT_TRUE(Shown("buyItem1Btn")) << "the single items can still be bought";
   EXPECT_TRUE(Shown("buyItem2Btn"));
   EXPECT_FALSE(Shown("buyPackBtn"));
+  engine::Node* whole = Find("WholePack");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(whole->activeInHierarchy()) << "the row stays, marked as bought";
+  EXPECT_TRUE(whole->Find("Purchased")->activeSelf());
+  EXPECT_FALSE(whole->Find("OldPrice")->activeSelf());
   // Bought again through the store: still once in the list.
   Click("buyItem1Btn");
   store.answers.clear();
