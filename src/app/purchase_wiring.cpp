@@ -3,7 +3,6 @@
 #include "app/application_manager.h"
 #include "app/scene_managers/a_scene_manager.h"
 #include "platform/log/log.h"
-#include "platform/routine/routine.h"
 #include "services/purchasing/desktop_store_agent.h"
 #include "ui/framework/a_ui_manager.h"
 #include "ui/screens/purchasing/purchase_screens.h"
@@ -32,25 +31,21 @@ class StoreAnswer {
   std::function<void(bool)> m_answer;
 };
 
-bool Quiet(const AUIManager* ui) { return ui->activePopup() == nullptr; }
-
-// A popup that opens while another is up waits in the manager's queue and comes up without its
-// show, so each of these opens once the screen is free of popups.
-engine::Routine ReopenWhenQuietCR(AUIManager* ui, engine::Ref<AUIPopup> offer) {
-  co_await engine::WaitUntil{[ui] { return Quiet(ui); }};
-  if (offer) ui->OpenPopup(offer.get(), 0.0f);
-}
-
-engine::Routine AskWhenQuietCR(AUIManager* ui, std::string product, std::string price,
-                               std::shared_ptr<StoreAnswer> answer, engine::Ref<AUIPopup> offer) {
-  co_await engine::WaitUntil{[ui] { return Quiet(ui); }};
-  auto* popup = ui->OpenPopup<StoreConfirmPopup>(0.0f);
-  if (!popup) co_return;  // the answer, dropped here, is a no
-  engine::Ref<AUIManager> manager(ui);
-  popup->Init(product, price, [answer, manager, offer](bool confirmed) {
-    answer->Give(confirmed);
-    // The offer the purchase was made from comes back, showing what was bought.
-    if (manager && offer) manager->StartCoroutine(ReopenWhenQuietCR(manager.get(), offer));
+// Opens once no popup is up (WhenNoPopup); the answer given in the popup brings back the offer the
+// purchase was made from, showing what was bought. Unopened, the answer is dropped: a no.
+void Ask(AUIManager& ui, const std::string& product, const std::string& price, std::shared_ptr<StoreAnswer> answer,
+         engine::Ref<AUIPopup> offer) {
+  engine::Ref<AUIManager> manager(&ui);
+  WhenNoPopup(ui, [manager, product, price, answer, offer] {
+    auto* popup = manager ? manager->OpenPopup<StoreConfirmPopup>(0.0f) : nullptr;
+    if (!popup) return;
+    popup->Init(product, price, [answer, manager, offer](bool confirmed) {
+      answer->Give(confirmed);
+      if (!manager || !offer) return;
+      WhenNoPopup(*manager, [manager, offer] {
+        if (manager && offer) manager->OpenPopup(offer.get(), 0.0f);
+      });
+    });
   });
 }
 
@@ -77,7 +72,7 @@ std::unique_ptr<PurchasingManagement::StoreAgent> CreateDesktopStore() {
     // for it and comes back after the answer.
     engine::Ref<AUIPopup> offer(ui->activePopup());
     if (offer) offer->Close(0.0f, false);
-    ui->StartCoroutine(AskWhenQuietCR(ui, product.name, price, std::make_shared<StoreAnswer>(std::move(answer)), offer));
+    Ask(*ui, product.name, price, std::make_shared<StoreAnswer>(std::move(answer)), offer);
   });
   return store;
 }

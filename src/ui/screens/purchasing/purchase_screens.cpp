@@ -38,17 +38,18 @@ void RecordPurchase(const std::string& id) {
   UIServices::RequestSave();
 }
 
-// Opens the thanks once no popup is up (the store's question is still closing): a popup that
-// waits in the manager's queue would come up without its show.
-engine::Routine ThankWhenQuietCR(AUIManager* manager) {
+engine::Routine WhenNoPopupCR(AUIManager* manager, std::function<void()> open) {
   co_await engine::WaitUntil{[manager] { return manager->activePopup() == nullptr; }};
-  manager->OpenPopup<NoAdsPurchasedPopup>(0.0f);
+  open();
 }
 
-// A purchase of the no-ads product made on a screen under `from` is thanked for with the info popup.
+// A purchase of the no-ads product made on a screen under `from` is thanked for with the info
+// popup, once the store's question has closed.
 void ThankForNoAds(const engine::Node& from, const std::string& id) {
   if (id.empty() || id != IapProductId(IAPType::NOADS)) return;
-  if (auto* manager = from.GetComponentInParent<AUIManager>()) manager->StartCoroutine(ThankWhenQuietCR(manager));
+  if (auto* manager = from.GetComponentInParent<AUIManager>()) {
+    WhenNoPopup(*manager, [manager] { manager->OpenPopup<NoAdsPurchasedPopup>(0.0f); });
+  }
 }
 
 void SetShown(const engine::Ref<engine::Node>& node, bool shown) {
@@ -62,6 +63,11 @@ void SetPrice(const engine::Ref<engine::ui::Text>& text, const std::string& id) 
 }
 
 }  // namespace
+
+void WhenNoPopup(AUIManager& manager, std::function<void()> open) {
+  // The routine is the manager's: it ends with it, so the pointer stays good while it runs.
+  manager.StartCoroutine(WhenNoPopupCR(&manager, std::move(open)));
+}
 
 // --- the store's confirmation
 

@@ -24,6 +24,10 @@ namespace Tolvek {
 // The store identifier of a purchase type ("" when the configuration has none).
 std::string IapProductId(IAPType type);
 
+// Runs `open` once no popup is up, on the manager's time: a popup opened while another is up
+// waits in the manager's queue and comes up without its show.
+void WhenNoPopup(AUIManager& manager, std::function<void()> open);
+
 // The desktop store asks the player here: BUY or CANCEL. Closing it in any other way cancels.
 class StoreConfirmPopup : public engine::ComponentBase<StoreConfirmPopup, AConfirmPopup> {
  public:
