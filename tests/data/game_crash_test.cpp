@@ -106,7 +106,7 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
     // The autoplay stops at level_15 (README): the player starts over before a run gets there,
     // so that every run ends by its kill.
     farthest = std::max(farthest, now.totalLevelDoneCount);
-    if (now.totalLevelDoneCount >= 12) {
+    if (now.totalLevelDoneCount >= 12 && kill + 1 < kKills) {
       for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry.path());
       best = {};
     }
@@ -114,7 +114,11 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
   EXPECT_GE(farthest, 2) << "the game never got far enough to test anything";
 
   // A start without a kill carries on from what the kills left and plays one more level (after
-  // the campaign a replayed level may be lost: autoplay then exits 1).
+  // the campaign a replayed level may be lost: autoplay then exits 1). When the last kills all
+  // landed before a first save (a start over just before them), one level played first makes one.
+  if (!std::filesystem::exists(data.path() / "product.sav")) {
+    ASSERT_EQ(RunGame({"--headless", "--autoplay", "1", "--data-dir", folder}), 0);
+  }
   auto before = ReadSaveFile(data.path() / "product.sav");
   ASSERT_TRUE(before) << before.Error();
   const int code = RunGame({"--headless", "--autoplay", "1", "--data-dir", folder});
