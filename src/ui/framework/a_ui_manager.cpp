@@ -325,8 +325,10 @@ void AUIManager::OnPopupClosed(AUIPopup* popup) {
     engine::Ref<AUIPopup> next = m_succesivePopups.front();
     m_succesivePopups.pop_front();
     if (!next) continue;  // destroyed while waiting
-    // Its enable hook makes it the active popup; its show sequence is not run.
+    // Its enable hook makes it the active popup. Its show sequence runs too: a popup only
+    // activated stays hidden at its closed look while it takes every tap.
     next->node().SetActive(true);
+    next->ShowPopup(0.0f, false);
     break;
   }
 }

@@ -220,7 +220,10 @@ TEST_F(UIManagerTest, APopupRequestedWhileAnotherIsActiveWaitsAndIsActivatedWhen
   EXPECT_TRUE(Active(ui.b));
   EXPECT_EQ(manager().activePopup(), ui.b);
   EXPECT_EQ(manager().queuedPopupCount(), 0);
-  EXPECT_EQ(ui.b->shows, 0) << "the manager does not run the queued popup's show";
+  EXPECT_EQ(ui.b->shows, 1) << "the queued popup comes up with its show, not at its hidden look";
+  EXPECT_FALSE(ui.b->CanClick()) << "clicks wait for the show to end";
+  env.Seconds(0.5f);
+  EXPECT_TRUE(ui.b->CanClick());
 }
 
 TEST_F(UIManagerTest, RequestingAQueuedPopupShowsItAtOnceAndClosesTheActiveOne) {
