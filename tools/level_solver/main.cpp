@@ -4,11 +4,14 @@
 //   level_solver --write content/levels/level_0*.json     ... and store the found placement
 //   level_solver --verify content/levels/*.json           replay each file's own solution
 //   level_solver --play "tower@-1.5,beam@0" --trace FILE  play one placement, print the heights
+//   level_solver --touch ...                             only placements a finger can make from the
+//                                                        level's in-game view (search, verify, play)
 //
 // Exit code: 0 when every file is winnable (or its solution verified), 1 when one is not, 2 on
 // bad arguments or unreadable files.
 #include "level_forge/level_json_format.h"
 #include "level_solver/solver.h"
+#include "level_solver/touch_reach.h"
 
 #include "config/config_loader.h"
 #include "gameplay/building/building_element.h"
@@ -34,6 +37,7 @@ struct Arguments {
   bool trace = false;
   bool verbose = false;
   bool survey = false;
+  bool touch = false;
   std::string play;
   int seeds = 6;
   int confirm = 10;
@@ -41,8 +45,9 @@ struct Arguments {
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: level_solver [--write | --verify | --play PIECE@HEIGHT,...] [--survey] [--trace] [--seeds N] [--confirm N]\n"
-         "                    [--workers N] [--budget PLAYS] [--samples N] [--max-bombs N] [--verbose] LEVEL.json...\n";
+  out << "usage: level_solver [--write | --verify | --play PIECE@HEIGHT,...] [--survey] [--touch] [--trace] [--seeds N]\n"
+         "                    [--confirm N] [--workers N] [--budget PLAYS] [--samples N] [--max-bombs N] [--verbose]\n"
+         "                    LEVEL.json...\n";
 }
 
 bool ParseInt(const std::string& text, int& out, int min) {
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     else if (arg == "--trace") args.trace = true;
     else if (arg == "--verbose") args.verbose = true;
     else if (arg == "--survey") args.survey = true;
+    else if (arg == "--touch") args.touch = true;
     else if (arg == "--play") {
       if (i + 1 >= argc) {
         std::cerr << "level_solver: --play needs PIECE@HEIGHT,...\n";
@@ -217,6 +223,12 @@ int main(int argc, char** argv) {
       auto results = EvaluateCandidates(lab, level, {bombs}, args.solver.seeds, args.solver.workers, 40.0f);
       PrintResult(level.name, results.front());
       if (!results.front().robust()) status = std::max(status, 1);
+      if (args.touch) {
+        const auto untouchable = UntouchableBombs(lab, level, bombs);
+        if (untouchable.empty()) std::cout << level.name << ": every bomb can be touched in from the in-game view\n";
+        for (const auto& problem : untouchable) std::cout << level.name << ": not by touch: " << problem << "\n";
+        if (!untouchable.empty()) status = std::max(status, 1);
+      }
       if (args.trace) {
         // The first seed that does not win (else the first seed), played again with its heights.
         LabOptions options;
@@ -271,8 +283,23 @@ int main(int argc, char** argv) {
 
     std::cout << level.name << ": " << level.pieces.size() << " pieces, stock " << level.bombStock << ", target "
               << level.targetHeight << " m\n";
+    TouchReach reach;
+    if (args.touch) {
+      reach = FindTouchReach(lab, level, std::max(args.solver.heightSamples * 2, 8));
+      if (!reach.error.empty()) {
+        std::cerr << "level_solver: " << reach.error << "\n";
+        status = 2;
+        continue;
+      }
+      size_t selectable = 0;
+      for (const auto& piece : level.pieces) selectable += piece.selectable;
+      std::cout << "  touch: " << reach.heights.size() << " of " << selectable
+                << " selectable pieces can be touched from the in-game view\n";
+      args.solver.touchHeights = &reach.heights;
+    }
     args.solver.progress = &std::cout;
     const SolveReport report = Solve(lab, level, args.solver);
+    args.solver.touchHeights = nullptr;
     if (report.winnable) {
       std::cout << level.name << ": winnable with " << report.fewestBombs << " of " << level.bombStock << " bombs: ";
       PrintResult("found", report.best);

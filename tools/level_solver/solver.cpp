@@ -369,11 +369,16 @@ void Combinations(const std::vector<std::string>& pieces, size_t k, size_t start
 SolveReport SolveDirect(LevelLab& lab, const LevelDescription& level, const SolverOptions& options) {
   SolveReport report;
   const int maxBombs = options.maxBombs < 0 ? level.bombStock : std::min(options.maxBombs, level.bombStock);
-  const std::vector<std::string> ranked = RankPieces(level);
+  std::vector<std::string> ranked = RankPieces(level);
   // A structure of a few pieces can afford finer heights.
   const int heightSamples = level.pieces.size() <= 3 ? std::max(options.heightSamples, 8) : options.heightSamples;
   std::map<std::string, std::vector<float>> samples;
-  for (const auto& id : ranked) samples[id] = HeightSamples(*level.FindPiece(id), heightSamples);
+  if (options.touchHeights) {
+    std::erase_if(ranked, [&](const std::string& id) { return !options.touchHeights->count(id); });
+    for (const auto& id : ranked) samples[id] = options.touchHeights->at(id);
+  } else {
+    for (const auto& id : ranked) samples[id] = HeightSamples(*level.FindPiece(id), heightSamples);
+  }
 
   Search search(lab, level, options);
   auto say = [&](int bombs, const std::string& what) {

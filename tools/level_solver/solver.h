@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct SolverOptions {
   int rankedPieces = 14;   // pieces considered in the exhaustive combinations
   float maxSeconds = 40.0f;
   std::ostream* progress = nullptr;  // one line per search round when set
+  // When set, only these pieces at these heights are tried (the bombs a finger can place,
+  // level_solver/touch_reach.h); the heights stand in for the band samples.
+  const std::map<std::string, std::vector<float>>* touchHeights = nullptr;
 };
 
 struct CandidateResult {

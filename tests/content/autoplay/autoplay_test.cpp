@@ -65,9 +65,9 @@ TEST(Autoplay, ALevelThatIsNotDecidedMakesTheRunFail) {
   engine::StopDevice();
 }
 
-// Every level the stored placements can play (level_15's cannot be touched in from its in-game
-// view), from a fresh player, once straight and once losing each first attempt: every level is
-// won and the wallet gains exactly the rewards the end screens showed.
+// Every level of the rotation, its stored placement touched in from the in-game view, from a fresh
+// player, once straight and once losing each first attempt: every level is won and the wallet gains
+// exactly the rewards the end screens showed.
 TEST(Autoplay, TheLevelsWithAndWithoutALostFirstAttemptPayExactlyTheRewardsShown) {
   struct Case {
     const char* name;
@@ -85,7 +85,7 @@ TEST(Autoplay, TheLevelsWithAndWithoutALostFirstAttemptPayExactlyTheRewardsShown
     configuration.config.application.enableAds = c.loseFirst;
     configuration.config.application.enableFakeRV = true;
     AutoplayOptions options;
-    options.levelCount = static_cast<int>(configuration.assets.gameLevels.size()) - 1;
+    options.levelCount = static_cast<int>(configuration.assets.gameLevels.size());
     options.loseFirst = c.loseFirst;
     std::ostringstream out;
     const AutoplayReport report = Autoplay(configuration, options, &out);
@@ -93,6 +93,7 @@ TEST(Autoplay, TheLevelsWithAndWithoutALostFirstAttemptPayExactlyTheRewardsShown
     ASSERT_TRUE(report.booted) << report.error;
     ASSERT_EQ(report.levels.size(), static_cast<size_t>(options.levelCount)) << out.str();
     EXPECT_TRUE(report.allWon()) << out.str();
+    EXPECT_EQ(report.levels.back().name, configuration.assets.gameLevels.back()) << "the last level too";
     int lostFirst = 0;
     std::vector<std::string> chances;
     for (const auto& level : report.levels) {

@@ -1,8 +1,10 @@
-// The level solver: structures, the order it tries pieces and heights in, and searches on small
-// levels whose answers are known (two free columns need two bombs; one bomb cannot win).
+// The level solver: structures, the order it tries pieces and heights in, searches on small
+// levels whose answers are known (two free columns need two bombs; one bomb cannot win), and
+// the bombs a finger can place from a level's in-game view.
 #include "content_paths.h"
 
 #include "level_solver/solver.h"
+#include "level_solver/touch_reach.h"
 #include "platform/log/log.h"
 
 namespace contenttest {
@@ -104,6 +106,60 @@ TEST_F(SolverSearch, WorkersReportWhatThisProcessPlays) {
   }
   // One column left standing, far from the other: never a win.
   EXPECT_EQ(here[1].wins, 0);
+}
+
+// From the in-game view a broad wall stands in front of one column; another column stands clear
+// beside it.
+LevelDescription HiddenColumn() {
+  LevelDescription level;
+  level.name = "hidden_column";
+  level.bombStock = 2;
+  level.targetHeight = 3.0f;
+  level.ground = GroundDescription{40, 2, 0.0f};
+  level.cameras.inGame = CameraViewDescription{{0.0f, 3.0f, -14.0f}, {0.0f, 3.0f, 0.0f}, 50.0f};
+  level.pieces = {Box("wall", {4.0f, 6.5f, 0.4f}, {0.0f, 3.25f, 0.0f}, {-2.0f, 0.0f}),
+                  Box("hidden", {0.8f, 6.0f, 0.8f}, {0.0f, 3.0f, 3.0f}, {-2.6f, 0.0f}),
+                  Box("clear", {0.8f, 6.0f, 0.8f}, {4.0f, 3.0f, 0.0f}, {-2.6f, 0.0f})};
+  return level;
+}
+
+TEST_F(SolverSearch, OnlyPiecesInSightOfTheInGameViewCanBeTouched) {
+  const LevelDescription level = HiddenColumn();
+  const TouchReach reach = FindTouchReach(lab, level, 5);
+  ASSERT_TRUE(reach.error.empty()) << reach.error;
+  EXPECT_FALSE(reach.heights.count("hidden"));
+  ASSERT_TRUE(reach.heights.count("clear"));
+  ASSERT_TRUE(reach.heights.count("wall"));
+  const auto& heights = reach.heights.at("clear");
+  EXPECT_EQ(heights.size(), 5u) << "the whole band of a column in plain sight";
+  EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
+  EXPECT_NEAR(heights.front(), -2.6f, 0.02f);
+  EXPECT_NEAR(heights.back(), 0.0f, 0.02f);
+
+  const auto problems = UntouchableBombs(lab, level, {{"clear", -1.3f}, {"hidden", -1.3f}, {"nowhere", 0.0f}});
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("no touch reaches piece \"hidden\""), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("nowhere@0: the level has no such piece"), std::string::npos) << problems[1];
+  EXPECT_TRUE(UntouchableBombs(lab, level, {{"clear", -1.3f}, {"wall", -1.0f}}).empty());
+
+  LevelDescription blind = level;
+  blind.cameras.inGame.reset();
+  EXPECT_FALSE(FindTouchReach(lab, blind, 2).error.empty());
+}
+
+TEST_F(SolverSearch, ATouchOnlySearchPlacesBombsOnlyWhereAFingerCan) {
+  LevelDescription level = Columns(1);
+  level.pieces.erase(level.pieces.begin() + 1);  // the west column and the hut
+  const std::map<std::string, std::vector<float>> touch{{"west", {-1.3f}}, {"hut", {0.0f}}};
+  SolverOptions options;
+  options.seeds = {1, 2};
+  options.workers = 2;
+  options.touchHeights = &touch;
+  const SolveReport report = Solve(lab, level, options);
+  ASSERT_TRUE(report.winnable);
+  ASSERT_EQ(report.best.bombs.size(), 1u);
+  EXPECT_EQ(report.best.bombs[0].piece, "west");
+  EXPECT_FLOAT_EQ(report.best.bombs[0].height, -1.3f) << "the one height a finger reaches";
 }
 
 }  // namespace
