@@ -338,5 +338,49 @@ TEST_F(WinPanelTest, TheFreeMultiplyIsOfferedOnceAndPaysTheStoppedZone) {
   EXPECT_TRUE(SavedOnDisk().fakeRVclaimMultiplierUsed);
 }
 
+// Screen rectangle (min x, min y, max x, max y) of a node of the interface, turned or not.
+glm::vec4 ScreenRect(engine::Node& node) {
+  auto* rect = node.GetComponent<engine::ui::RectTransform>();
+  if (auto* canvas = rect->canvas()) canvas->ForceUpdate();
+  glm::vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+  for (const glm::vec3& corner : rect->GetWorldCorners()) {
+    box = {std::min(box.x, corner.x), std::min(box.y, corner.y), std::max(box.z, corner.x), std::max(box.w, corner.y)};
+  }
+  return box;
+}
+
+// Once revealed: the level's number under the banner is not hidden behind the reward plate, and
+// the gold rays turn inside the plate rather than over the banner and the scene.
+TEST_F(WinPanelTest, TheBannersLevelShowsAboveTheRewardAndTheRaysStayOnThePlate) {
+  StartLevel();
+  Win();
+  engine::Node* pill = win().m_titleBanner->node().Find("Body/LevelPill");
+  engine::Node* plate = win().m_currencyGainCounterDisplay->node().parent();
+  ASSERT_NE(pill, nullptr);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_EQ(plate->name(), "RewardPlate");
+  const glm::vec4 level = ScreenRect(*pill);
+  const glm::vec4 reward = ScreenRect(*plate);
+  EXPECT_GT(level.y, reward.w) << "the level pill ends above the plate's top";
+  // The rays turn about their centre and pulse up to 8% over their size: their whole sweep stays
+  // on the plate.
+  engine::Node* rays = win().m_burstFx.get();
+  ASSERT_NE(rays, nullptr);
+  ASSERT_FALSE(rays->children().empty());
+  const glm::vec4 hub = ScreenRect(*rays);
+  const glm::vec2 centre = (glm::vec2(hub.x, hub.y) + glm::vec2(hub.z, hub.w)) * 0.5f;
+  float reach = 0.0f;
+  for (const auto& ray : rays->children()) {
+    for (const glm::vec3& corner : ray->GetComponent<engine::ui::RectTransform>()->GetWorldCorners()) {
+      reach = std::max(reach, glm::distance(glm::vec2(corner), centre));
+    }
+  }
+  reach *= 1.08f / std::max(rays->localScale().x, 1e-3f);
+  EXPECT_LE(centre.y + reach, reward.w);
+  EXPECT_GE(centre.y - reach, reward.y);
+  EXPECT_GE(centre.x - reach, reward.x);
+  EXPECT_LE(centre.x + reach, reward.z);
+}
+
 }  // namespace
 }  // namespace Tolvek

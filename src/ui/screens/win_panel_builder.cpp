@@ -51,12 +51,13 @@ PushButton* CollectButton(Node& parent, const std::string& name, glm::vec2 posit
   return button;
 }
 
-// Gold rays turning slowly behind the reward: the reveal's burst.
+// Gold rays turning slowly behind the reward: the reveal's burst. Short enough to turn and pulse
+// within the plate, off the banner and the scene.
 Node* Rays(Node& parent) {
-  Node* rays = CreateUiNode(parent, "Rays", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -20.0f}, {10.0f, 10.0f});
+  Node* rays = CreateUiNode(parent, "Rays", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -10.0f}, {10.0f, 10.0f});
   for (int i = 0; i < 8; ++i) {
     Node* ray = CreateUiNode(*rays, "Ray" + std::to_string(i), glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f},
-                             {60.0f, 600.0f});
+                             {60.0f, 320.0f});
     ray->SetLocalRotation(glm::angleAxis(glm::radians(22.5f * static_cast<float>(i)), glm::vec3(0.0f, 0.0f, 1.0f)));
     Image* image = AddImage(*ray, look::Hex(look::kGold, 0.11f), 30.0f);
     image->raycastTarget = false;
