@@ -15,6 +15,7 @@
 #include "platform/scene/runtime.h"
 #include "platform/time/time.h"
 #include "services/analytics/desktop_analytics.h"
+#include "ui/framework/ui_services.h"
 
 #include <cmath>
 
@@ -44,6 +45,15 @@ ApplicationManager::~ApplicationManager() {
     PurchasingManagement::PurchasingManager::SetAgent(nullptr);
   }
   if (g_singleton == this) g_singleton = nullptr;
+  // The interface reads the configuration, catalogue and player data through its seam: they go
+  // with this manager, so the seam no longer points at them.
+  if (UIServices::IsSet() && UIServices::Get().assets == &m_gameAssets) {
+    UIServices services = UIServices::Get();
+    services.config = nullptr;
+    services.assets = nullptr;
+    services.datas = nullptr;
+    UIServices::Set(services);
+  }
 }
 
 std::unique_ptr<engine::Component> ApplicationManager::Clone() const {

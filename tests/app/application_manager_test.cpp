@@ -1,6 +1,9 @@
 // Boot order, launch bookkeeping, the deferred save and the application state saves.
 #include "app/application_manager.h"
 
+#include "app/interface_wiring.h"
+#include "ui/framework/ui_services.h"
+
 #include "data/save_file.h"
 #include "data/saved_datas.h"
 #include "platform/device/data_folder.h"
@@ -162,6 +165,26 @@ TEST_F(ApplicationManagerTest, SecondInstanceDestroysItself) {
   engine::Node* secondNode = second->nodePtr();
   EXPECT_TRUE(secondNode->IsDestroyed());
   EXPECT_EQ(ApplicationManager::singleton(), app);
+}
+
+// The interface reaches the manager's records through its seam: a second manager that goes at
+// once leaves it alone, the manager's own end takes them out of it (a later interface built
+// without a manager reads no freed catalogue).
+TEST_F(ApplicationManagerTest, TheInterfaceSeamLetsGoOfTheRecordsWhenTheManagerGoes) {
+  Launch();
+  Boot();
+  ConnectInterface();
+  ASSERT_TRUE(UIServices::IsSet());
+  EXPECT_EQ(&UIServices::Assets(), &ApplicationManager::assets());
+  driver->runtime().activeScene()->CreateNode("Second")->AddComponent<ApplicationManager>(GameConfig{}, GameAssets{});
+  driver->RunFrame();
+  EXPECT_EQ(&UIServices::Assets(), &ApplicationManager::assets()) << "the refused second manager changes nothing";
+  driver.reset();
+  ASSERT_TRUE(UIServices::IsSet());
+  EXPECT_EQ(UIServices::Get().config, nullptr);
+  EXPECT_EQ(UIServices::Get().assets, nullptr);
+  EXPECT_EQ(UIServices::Get().datas, nullptr);
+  UIServices::Clear();
 }
 
 }  // namespace
