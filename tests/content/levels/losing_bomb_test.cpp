@@ -7,6 +7,7 @@
 #include "app/autoplay/losing_bomb.h"
 #include "gameplay/common/gameplay_random.h"
 #include "gameplay/level/level_file.h"
+#include "level_solver/solver.h"
 #include "platform/log/log.h"
 
 namespace contenttest {
@@ -54,6 +55,42 @@ TEST_F(LosingBomb, TheChosenBombLosesEveryShippedLevelItIsChosenFor) {
   }
   // Most levels have more than one structure over the line; the single towers have none.
   EXPECT_GE(chosen * 2, static_cast<int>(levels.size())) << chosen << " of " << levels.size() << " levels";
+}
+
+// Where no losing bomb is chosen, none exists: one bomb anywhere on the level's band wins it (the
+// shake the cut pieces get topples what stands over the line, or what leans on it falls with it).
+TEST_F(LosingBomb, ALevelWithoutALosingBombIsWonByOneBombAnywhereOnItsBands) {
+  LevelLab lab(ShippedConfiguration().config, ShippedConfiguration().assets);
+  int without = 0;
+  for (const std::string& name : ShippedConfiguration().assets.gameLevels) {
+    auto level = LoadLevelFile(LevelsFolder() / (name + ".json"));
+    ASSERT_TRUE(level.IsOk()) << level.Error();
+    LosingBombChoice choice;
+    LabOptions look;
+    look.maxSeconds = 0.1f;
+    look.chooseBombs = [&choice](Level& played) {
+      choice = ChooseLosingBomb(played);
+      return std::vector<SolutionBomb>{};
+    };
+    lab.Play(level.Value(), {}, look);
+    if (choice.bomb) continue;
+    ++without;
+    for (const PieceDescription& piece : level.Value().pieces) {
+      if (!piece.selectable) continue;
+      for (float height : HeightSamples(piece, 4)) {
+        for (uint64_t seed : ReplaySeeds()) {
+          SCOPED_TRACE(name + ": " + piece.id + "@" + std::to_string(height) + ", seed " + std::to_string(seed));
+          LabOptions options;
+          options.seed = seed;
+          options.onPlaced = [](Level&) { GameplayRandom::Seed(kLosingBoomSeed); };
+          const LabOutcome outcome = lab.Play(level.Value(), {{piece.id, height}}, options);
+          EXPECT_EQ(outcome.result, LabOutcome::Result::Won)
+              << ResultName(outcome.result) << " " << outcome.error << "; the level has no losing bomb: " << choice.why;
+        }
+      }
+    }
+  }
+  EXPECT_GE(without, 1) << "the first level, a single tower, has none";
 }
 
 }  // namespace
