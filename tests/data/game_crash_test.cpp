@@ -103,8 +103,8 @@ TEST(GameCrash, KilledAtRandomMomentsItNeverLosesMoreThanTheLevelInPlay) {
     EXPECT_GE(now.totalLevelDoneCount, best.totalLevelDoneCount - 1) << "won levels were lost";
     best.levelProgression = std::max(best.levelProgression, now.levelProgression);
     best.totalLevelDoneCount = std::max(best.totalLevelDoneCount, now.totalLevelDoneCount);
-    // The autoplay stops at level_15 (README): the player starts over before a run gets there,
-    // so that every run ends by its kill.
+    // Past level_15 the campaign is over and a replayed level may be lost (autoplay exits 1): the
+    // player starts over before a run gets there, so that every run ends by its kill.
     farthest = std::max(farthest, now.totalLevelDoneCount);
     if (now.totalLevelDoneCount >= 12 && kill + 1 < kKills) {
       for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry.path());

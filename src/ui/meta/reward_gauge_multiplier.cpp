@@ -181,6 +181,9 @@ void LineRewardGaugeMultiplier::PauseLoop() {
 
 void LineRewardGaugeMultiplier::StopLoopOnClick() {
   PauseLoop();
+  // The sweep may have moved the cursor since this frame's zone check (a slow frame): the press
+  // pays the zone the player sees the cursor on.
+  UpdateZone();
   Running& running = m_running.value;
   if (auto* cursor = m_cursorRectTfm.get()) {
     running.cursorScaleTween.Kill();
@@ -344,6 +347,9 @@ void ArcRewardGaugeMultiplier::PauseLoop() {
 
 void ArcRewardGaugeMultiplier::StopLoopOnClick() {
   PauseLoop();
+  // The sweep may have moved the cursor since this frame's zone check (a slow frame): the press
+  // pays the zone the player sees the cursor on.
+  UpdateZone();
   Running& running = m_running.value;
   if (auto* cursor = m_cursorRectTfm.get()) {
     running.cursorScaleTween.Kill();

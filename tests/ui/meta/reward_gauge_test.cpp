@@ -107,6 +107,16 @@ TEST_F(LineGaugeTest, TheMultiplierChangesOnlyWhenTheZoneDoesAndStaysWhereThePre
   EXPECT_FLOAT_EQ(gauge->cursorX(), stoppedAt) << "a pressed gauge does not resume";
 }
 
+TEST_F(LineGaugeTest, ThePressPaysTheZoneTheCursorStandsOnAfterTheSweepMovedItPastTheFramesCheck) {
+  gauge->StartCursorLoop();
+  Frames(1);
+  ASSERT_EQ(gauge->currentMultiplier, 2);
+  // The sweep moved the cursor after this frame's zone check, onto the middle zone.
+  gauge->m_cursorRectTfm->SetAnchoredPosition({0.0f, 0.0f});
+  gauge->StopLoopOnClick();
+  EXPECT_EQ(gauge->currentMultiplier, 5) << "the highlighted, paid zone is the one under the cursor";
+}
+
 TEST_F(LineGaugeTest, WaitsForAnInteractableButtonUnlessTheFreeMultiplyIsStillToBeUsed) {
   rv->SetIsInteractable(false);
   gauge->StartCursorLoop();
