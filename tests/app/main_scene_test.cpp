@@ -17,6 +17,7 @@
 #include "gameplay/level/level.h"
 #include "platform/device/data_folder.h"
 #include "platform/input/input.h"
+#include "platform/render/light.h"
 #include "platform/scene/headless_driver.h"
 #include "daily_gift_claim.h"
 #include "support/temp_folder.h"
@@ -284,6 +285,16 @@ TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
   EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "not again the same day";
   EXPECT_FALSE(testsupport::ClaimDailyGift(*driver)) << "no second popup";
+}
+
+TEST_F(MainSceneTest, TheQualitySettingSwitchesTheSunsShadows) {
+  auto* sun = engine::Runtime::Get().FindObjectOfType<engine::Light>();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_EQ(sun->shadows, ApplicationManager::datas().enableShadow() ? engine::LightShadows::Soft : engine::LightShadows::None);
+  ApplicationManager::datas().SetEnableShadow(false);  // LOW
+  EXPECT_EQ(sun->shadows, engine::LightShadows::None);
+  ApplicationManager::datas().SetEnableShadow(true);  // MID
+  EXPECT_EQ(sun->shadows, engine::LightShadows::Soft);
 }
 
 TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) {

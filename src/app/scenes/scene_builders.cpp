@@ -6,6 +6,7 @@
 #include "app/interface_wiring.h"
 #include "app/player_equipment.h"
 #include "app/scene_managers/main_scene_manager.h"
+#include "app/scenes/shadow_setting.h"
 #include "app/scenes/theme_applier.h"
 #include "config/template_registry.h"
 #include "gameplay/common/gameplay_templates.h"
@@ -94,6 +95,7 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneB
   auto* sun = scene.CreateNode("Sun");
   sun->SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -35.0f, 0.0f))));
   sun->AddComponent<engine::Light>();
+  sun->AddComponent<ShadowSetting>()->datas = &ApplicationManager::datas();
   scene.CreateNode("Theme")->AddComponent<ThemeApplier>();
 
   const MainSceneGameplay gameplay = BuildMainSceneGameplay(scene);

@@ -92,14 +92,11 @@ void ItemUnlockPopup::Init(const std::string& description, const engine::ui::Spr
   SetClaimTitle("GOT IT!");
 }
 
-void ItemUnlockPopup::OnCloseButtonPressed() {
-  // The gift is granted once, when the player claims it.
-  if (!m_granted) {
-    m_granted = true;
-    if (m_unlockedItemType == UnlockedItemType::SOFT && grantSoftCurrency) grantSoftCurrency(m_softEarn);
-    if (m_unlockedItemType == UnlockedItemType::UNLOCKABLECONTENT && m_content && grantContent) grantContent(*m_content);
-  }
-  AClosablePopup::OnCloseButtonPressed();
+void ItemUnlockPopup::GrantGift() {
+  if (m_granted) return;
+  m_granted = true;
+  if (m_unlockedItemType == UnlockedItemType::SOFT && grantSoftCurrency) grantSoftCurrency(m_softEarn);
+  if (m_unlockedItemType == UnlockedItemType::UNLOCKABLECONTENT && m_content && grantContent) grantContent(*m_content);
 }
 
 void ItemUnlockPopup::OnEnable() {
@@ -140,6 +137,9 @@ engine::Routine ItemUnlockPopup::ShowPopupCR(float delay, bool instant) {
 }
 
 engine::Routine ItemUnlockPopup::HidePopupCR(float delay, bool instant) {
+  // The day's gift is already spent when the popup opens: however it closes (claim button or
+  // back key), it is granted, once.
+  GrantGift();
   SetCanClick(false);
   if (auto* group = m_canvasGroup.get()) group->SetBlocksRaycasts(false);
   PlayUISound(SoundKeys::UI::SwooshClose);

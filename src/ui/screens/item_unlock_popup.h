@@ -30,7 +30,8 @@ class ItemUnlockPopup : public engine::ComponentBase<ItemUnlockPopup, AClosableP
   static inline engine::Event<> onItemUnlockPopupClosed;
 
   // What claiming grants (set by the application): the coins of the currency variant and the
-  // content of the content variant. Unset, claiming only closes the popup.
+  // content of the content variant, once, when the popup closes by its claim button or the back
+  // key. Unset, closing only closes the popup.
   std::function<void(uint64_t amount)> grantSoftCurrency;
   std::function<void(const UnlockableContent& content)> grantContent;
 
@@ -56,7 +57,6 @@ class ItemUnlockPopup : public engine::ComponentBase<ItemUnlockPopup, AClosableP
   uint64_t softEarn() const { return m_softEarn; }
   const UnlockableContentRef& content() const { return m_content; }
 
-  void OnCloseButtonPressed() override;
   void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
@@ -68,6 +68,7 @@ class ItemUnlockPopup : public engine::ComponentBase<ItemUnlockPopup, AClosableP
 
  private:
   void ChooseVariant(UnlockedItemType type);
+  void GrantGift();
   void SetClaimTitle(const std::string& title);
   uint64_t m_softEarn = 0;
   UnlockableContentRef m_content;
