@@ -120,8 +120,8 @@ bool IsClassName(const std::string& text) {
 }
 
 constexpr const char* kCommands =
-    "tap, tap-any, key, drag, wait, wait-for, expect-none, place-bombs, expect-text, expect-currency, expect-bar, "
-    "expect-saved, remember, expect-equipped, expect-upgrade, screenshot, ad, store";
+    "tap, tap-any, key, drag, set-slider, wait, wait-for, expect-none, place-bombs, expect-text, expect-currency, "
+    "expect-bar, expect-saved, remember, expect-equipped, expect-upgrade, expect-switch, screenshot, ad, store";
 
 // Parses one step; returns the problem, or an empty string.
 std::string ParseStep(const Words& line, ScriptStep& step) {
@@ -182,6 +182,14 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     }
     return {};
   }
+  if (command == "set-slider") {
+    step.kind = StepKind::SetSlider;
+    if (args.size() != 2) return "set-slider needs a slider name and a VALUE from 0 to 1";
+    if (args[0].empty()) return "set-slider: the slider name is empty";
+    step.names = {args[0]};
+    step.seconds = kTapTimeoutSeconds;
+    return seconds(args[1], "VALUE", step.value, 0.0f, 1.0f);
+  }
   if (command == "wait") {
     step.kind = StepKind::Wait;
     if (args.size() != 1) return "wait needs SECONDS";
@@ -240,6 +248,13 @@ std::string ParseStep(const Words& line, ScriptStep& step) {
     }
     step.names = {args[0]};
     step.op = args[1][0];
+    return {};
+  }
+  if (command == "expect-switch") {
+    step.kind = StepKind::ExpectSwitch;
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return "expect-switch needs a switch row's name and on or off";
+    step.names = {args[0]};
+    step.none = args[1] == "off";
     return {};
   }
   if (command == "expect-equipped") {

@@ -7,6 +7,9 @@
 //   tap-any NAME1 NAME2 ...       the first of the names that can be tapped
 //   key NAME                      press and release a key (escape, space, return, a, 1, f1, ...)
 //   drag X1 Y1 X2 Y2 [SECONDS]    a finger moved in reference pixels (1080x1920, top-left origin)
+//   set-slider NAME VALUE         the visible slider whose node (or a node above it) is NAME is
+//                                 dragged by a finger from its knob to VALUE (0 to 1 along it) and
+//                                 released; fails when it does not end there (waits up to 10 s for it)
 //   wait SECONDS                  game time
 //   wait-for KIND [TIMEOUT]       until the current panel or the active popup is of class KIND, or a
 //                                 simulated ad of that class (EditorInterstitial, EditorRewardedVideo)
@@ -27,6 +30,7 @@
 //   expect-equipped TYPE [not] ITEM  the item worn of a content type (CHARACTER_SKIN, ...) is ITEM
 //                                 (or, with not, anything else)
 //   expect-upgrade UPGRADE OP N   the levels bought of an upgrade (Upgrade0, ...) compared with N
+//   expect-switch NAME on|off     the settings switch row NAME (vibrationElement, ...) shows on or off
 //   screenshot FILE               a PNG of the window (headless runs note it and go on)
 //   ad finish                     the simulated ad on screen (waits for one) is watched to the end and
 //                                 closed: the claim or close button once it appears
@@ -76,6 +80,7 @@ enum class StepKind {
   TapAny,
   Key,
   Drag,
+  SetSlider,
   Wait,
   WaitFor,
   ExpectNone,
@@ -84,6 +89,7 @@ enum class StepKind {
   ExpectCurrency,
   ExpectEquipped,
   ExpectUpgrade,
+  ExpectSwitch,
   Remember,
   Screenshot,
   Ad,
@@ -95,13 +101,15 @@ struct ScriptStep {
   StepKind kind = StepKind::Wait;
   int line = 0;        // in the script file (0 for steps made in code)
   std::string source;  // the step as written, for the log
-  std::vector<std::string> names{};  // tap / tap-any: buttons; wait-for, expect-none: the class; expect-currency: the currency
+  std::vector<std::string> names{};  // tap / tap-any: buttons; set-slider: the slider; wait-for, expect-none: the class;
+                                     // expect-currency: the currency
   std::string text{};                // expect-text: the text looked for; screenshot: the file
   engine::KeyCode key = engine::KeyCode::None;
   glm::vec2 from{0.0f};  // drag, reference pixels
   glm::vec2 to{0.0f};
-  float seconds = 0.0f;  // wait, drag, expect-none: duration; tap, tap-any, wait-for: time limit
-  bool none = false;     // place-bombs none
+  float seconds = 0.0f;  // wait, drag, expect-none: duration; tap, tap-any, wait-for, set-slider: time limit
+  float value = 0.0f;    // set-slider: where the slider ends, 0 to 1
+  bool none = false;     // place-bombs none; expect-switch off
   bool losing = false;   // place-bombs losing
   char op = '=';         // expect-currency, expect-upgrade
   uint64_t amount = 0;

@@ -28,6 +28,7 @@
 #include "platform/scene/runtime.h"
 #include "services/purchasing/desktop_store_agent.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/settings_panel.h"
 #include "ui/screens/ads/editor_ad_screens.h"
 
 #include <fmt/format.h>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <ostream>
 
 namespace Tolvek {
@@ -261,6 +263,127 @@ class DragStep final : public ActiveStep {
   glm::vec2 m_from, m_to;
   float m_seconds;
   bool m_released = false;
+};
+
+// --- set-slider
+
+class SetSliderStep final : public ActiveStep {
+ public:
+  explicit SetSliderStep(const ScriptStep& step) : m_name(step.names.front()), m_value(step.value), m_limit(step.seconds) {}
+
+  StepOutcome Advance(const StepClock& clock) override {
+    switch (m_phase) {
+      case Phase::Seek: return Seek(clock);
+      case Phase::Move: {
+        const float t = std::min((clock.elapsed - m_pressedAt) / kDragSeconds, 1.0f);
+        Input::QueueMouseMotion(glm::mix(m_from, m_to, t));
+        if (t >= 1.0f) {
+          m_phase = Phase::Hold;
+          m_holdFrame = clock.frames;
+        }
+        return StepOutcome::Running();
+      }
+      case Phase::Hold:
+        // The finger rests on the value for a few frames, then lifts.
+        if (clock.frames - m_holdFrame < kHoldFrames) return StepOutcome::Running();
+        Input::QueueMouseButton(0, false, m_to);
+        m_phase = Phase::Released;
+        return StepOutcome::Running();
+      case Phase::Released: {
+        engine::ui::Slider* slider = m_slider.get();
+        if (!slider) return StepOutcome::Failed("the slider \"" + m_name + "\" went away during the drag");
+        const float reached = slider->normalizedValue();
+        if (std::abs(reached - m_value) > 0.02f) {
+          return StepOutcome::Failed(fmt::format("the drag of \"{}\" from {} to {} left it at {:.2f}, not {:.2f}", m_name,
+                                                 Point(m_from), Point(m_to), reached, m_value));
+        }
+        return StepOutcome::Done(fmt::format("dragged {} from {} to {}: {:.2f}", m_name, Point(m_from), Point(m_to), reached));
+      }
+    }
+    return StepOutcome::Running();
+  }
+
+ private:
+  enum class Phase { Seek, Move, Hold, Released };
+
+  StepOutcome Seek(const StepClock& clock) {
+    const std::vector<SliderView> sliders = FindSliders(m_name);
+    std::vector<const SliderView*> live;
+    for (const auto& view : sliders) {
+      if (view.visible && view.interactable) live.push_back(&view);
+    }
+    if (live.size() > 1) {
+      std::vector<std::string> described;
+      for (const SliderView* view : live) described.push_back(view->node->name() + " at " + Point(view->knob));
+      return StepOutcome::Failed(
+          fmt::format("{} visible sliders are named \"{}\" or sit under it: {}", live.size(), m_name, Joined(described)));
+    }
+    if (live.size() == 1 && live.front()->reachable) {
+      const SliderView& view = *live.front();
+      // Still: a panel sliding in would carry the knob away from the finger.
+      const bool still = m_previousKnob && glm::distance(*m_previousKnob, view.knob) <= 0.5f;
+      m_previousKnob = view.knob;
+      if (still) {
+        m_slider = view.slider;
+        m_from = view.knob;
+        m_to = view.PointAt(m_value);
+        m_pressedAt = clock.elapsed;
+        Input::QueueMouseMotion(m_from);
+        Input::QueueMouseButton(0, true, m_from);
+        m_phase = Phase::Move;
+        return StepOutcome::Running();
+      }
+    }
+    if (clock.elapsed < m_limit) return StepOutcome::Running();
+    if (sliders.empty()) {
+      return StepOutcome::Failed(fmt::format("no slider is named \"{}\" or sits under a node of that name", m_name));
+    }
+    std::vector<std::string> states;
+    for (const auto& view : sliders) {
+      const std::string state = !view.visible        ? "hidden"
+                                : !view.interactable ? "not interactable"
+                                : !view.reachable    ? "covered by " + view.coveredBy
+                                                     : "moving";
+      states.push_back(view.node->name() + " (" + state + ")");
+    }
+    return StepOutcome::Failed(fmt::format("the slider \"{}\" could not be dragged within {:.0f} s: {}", m_name, m_limit,
+                                           Joined(states)));
+  }
+
+  std::string m_name;
+  float m_value;
+  float m_limit;
+  Phase m_phase = Phase::Seek;
+  std::optional<glm::vec2> m_previousKnob;
+  engine::Ref<engine::ui::Slider> m_slider;
+  glm::vec2 m_from{0.0f};
+  glm::vec2 m_to{0.0f};
+  float m_pressedAt = 0.0f;
+  int m_holdFrame = 0;
+};
+
+// --- expect-switch
+
+class ExpectSwitchStep final : public ActiveStep {
+ public:
+  explicit ExpectSwitchStep(const ScriptStep& step) : m_name(step.names.front()), m_on(!step.none) {}
+  StepOutcome Advance(const StepClock&) override {
+    SettingsRadialElement* row = nullptr;
+    for (engine::Scene* scene : {engine::Runtime::Get().activeScene(), &engine::Runtime::Get().persistentScene()}) {
+      if (!scene) continue;
+      for (SettingsRadialElement* element : scene->FindComponents<SettingsRadialElement>(false)) {
+        if (element->node().name() == m_name && element->node().activeInHierarchy()) row = element;
+      }
+    }
+    if (!row) return StepOutcome::Failed("no switch row \"" + m_name + "\" is on screen");
+    const char* shown = row->isOn() ? "on" : "off";
+    if (row->isOn() != m_on) return StepOutcome::Failed(fmt::format("{} is {}, expected {}", m_name, shown, m_on ? "on" : "off"));
+    return StepOutcome::Done(fmt::format("{} is {}", m_name, shown));
+  }
+
+ private:
+  std::string m_name;
+  bool m_on;
 };
 
 // --- wait, wait-for
@@ -771,6 +894,8 @@ std::unique_ptr<ActiveStep> MakeStep(const ScriptStep& step, const ScriptRunnerO
     case StepKind::TapAny: return std::make_unique<TapStep>(step);
     case StepKind::Key: return std::make_unique<KeyStep>(step);
     case StepKind::Drag: return std::make_unique<DragStep>(step);
+    case StepKind::SetSlider: return std::make_unique<SetSliderStep>(step);
+    case StepKind::ExpectSwitch: return std::make_unique<ExpectSwitchStep>(step);
     case StepKind::Wait: return std::make_unique<WaitStep>(step.seconds);
     case StepKind::WaitFor: return std::make_unique<WaitForStep>(step);
     case StepKind::ExpectNone: return std::make_unique<ExpectNoneStep>(step);

@@ -168,6 +168,64 @@ std::vector<ButtonView> ListButtons() {
   return buttons;
 }
 
+std::vector<SliderView> FindSliders(const std::string& name) {
+  std::vector<SliderView> sliders;
+  const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  for (engine::Scene* scene : LiveScenes()) {
+    for (engine::ui::Slider* slider : scene->FindComponents<engine::ui::Slider>(true)) {
+      bool named = false;
+      for (const engine::Node* at = &slider->node(); at && !named; at = at->parent()) named = at->name() == name;
+      if (!named) continue;
+      SliderView view;
+      view.slider = slider;
+      view.node = &slider->node();
+      // The track is the knob's parent, as the slider measures a drag.
+      engine::ui::RectTransform* handle = slider->handleRect.get();
+      engine::ui::RectTransform* track = handle ? handle->parentRect() : nullptr;
+      if (!track) track = view.node->GetComponent<engine::ui::RectTransform>();
+      engine::ui::Canvas* canvas = ShowingCanvas(*view.node);
+      if (track && canvas && view.node->activeInHierarchy() && slider->isActiveAndEnabled()) {
+        canvas->Update();
+        auto toScreen = [canvas](const glm::vec3& world) {
+          return glm::vec2(canvas->worldToScreen() * glm::vec4(world, 1.0f));
+        };
+        const auto c = track->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+        using Direction = engine::ui::Slider::Direction;
+        const bool horizontal =
+            slider->direction() == Direction::LeftToRight || slider->direction() == Direction::RightToLeft;
+        glm::vec2 low = horizontal ? toScreen((c[0] + c[1]) * 0.5f) : toScreen((c[0] + c[3]) * 0.5f);
+        glm::vec2 high = horizontal ? toScreen((c[2] + c[3]) * 0.5f) : toScreen((c[1] + c[2]) * 0.5f);
+        if (slider->direction() == Direction::RightToLeft || slider->direction() == Direction::TopToBottom) {
+          std::swap(low, high);
+        }
+        view.start = low;
+        view.end = high;
+        if (handle) {
+          const auto h = handle->GetWorldCorners();
+          view.knob = toScreen((h[0] + h[2]) * 0.5f);
+        } else {
+          view.knob = view.PointAt(slider->normalizedValue());
+        }
+        view.visible = IsShown(*view.node) && glm::distance(low, high) > 0.5f && view.knob.x >= 0.0f &&
+                       view.knob.y >= 0.0f && view.knob.x <= screen.x && view.knob.y <= screen.y;
+      }
+      view.interactable = view.visible && slider->IsInteractable();
+      if (view.visible) {
+        const auto hits = engine::ui::EventSystem::current().RaycastAll(view.knob);
+        engine::Node* taker =
+            hits.empty() ? nullptr : engine::ui::FindEventHandler<engine::ui::PointerDownHandler>(hits.front().node);
+        view.reachable = taker == view.node;
+        if (!view.reachable) {
+          view.coveredBy = hits.empty() ? "nothing that catches touches"
+                                        : "\"" + (taker ? taker : hits.front().node)->name() + "\"";
+        }
+      }
+      sliders.push_back(std::move(view));
+    }
+  }
+  return sliders;
+}
+
 std::vector<std::string> VisibleTexts() {
   std::vector<std::string> texts;
   for (engine::Scene* scene : LiveScenes()) {

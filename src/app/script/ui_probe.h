@@ -21,6 +21,7 @@ namespace engine {
 class Node;
 namespace ui {
 class Selectable;
+class Slider;
 }
 }  // namespace engine
 
@@ -49,6 +50,27 @@ struct ButtonView {
 
 // Every button of the active and persistent scenes, inactive ones included.
 std::vector<ButtonView> ListButtons();
+
+// A slider as a finger sees it: where its knob is and where each value lies along its track.
+struct SliderView {
+  engine::ui::Slider* slider = nullptr;
+  engine::Node* node = nullptr;   // the slider's own node
+  glm::vec2 knob{0.0f};           // screen pixels, bottom-left origin
+  glm::vec2 start{0.0f};          // the track's points of the lowest and the highest value
+  glm::vec2 end{0.0f};
+  bool visible = false;
+  bool interactable = false;
+  bool reachable = false;         // a press on the knob would reach the slider
+  std::string coveredBy{};
+
+  bool draggable() const { return visible && interactable && reachable; }
+  // The screen point of a value from 0 (lowest) to 1 (highest).
+  glm::vec2 PointAt(float normalized) const { return start + (end - start) * normalized; }
+};
+
+// The sliders whose node, or a node above them, is named `name` (a settings row names its
+// slider), in the active and persistent scenes, inactive ones included.
+std::vector<SliderView> FindSliders(const std::string& name);
 
 // Texts on screen: under an enabled canvas, with some opacity, not empty (tags removed).
 std::vector<std::string> VisibleTexts();

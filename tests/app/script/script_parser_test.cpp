@@ -36,10 +36,14 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
       "expect-upgrade Upgrade2 > 3\n"
       "tap Upgrade1/classicBtn\n"
       "expect-none EditorInterstitial 3\n"
-      "expect-none LosePopup\n",
+      "expect-none LosePopup\n"
+      "set-slider musicSlider 0.3\n"
+      "set-slider \"sfx slider\" 1\n"
+      "expect-switch vibrationElement off\n"
+      "expect-switch fpsCounterElement on\n",
       "menu.td");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.steps.size(), 21u);
+  ASSERT_EQ(parsed.steps.size(), 25u);
   const auto& s = parsed.steps;
 
   EXPECT_EQ(s[0].kind, StepKind::Tap);
@@ -106,6 +110,18 @@ TEST(ScriptParser, ReadsEveryStepFormWithItsArguments) {
   EXPECT_EQ(s[19].names, std::vector<std::string>{"EditorInterstitial"});
   EXPECT_EQ(s[19].seconds, 3.0f);
   EXPECT_EQ(s[20].seconds, 0.0f) << "without SECONDS: this frame only";
+
+  EXPECT_EQ(s[21].kind, StepKind::SetSlider);
+  EXPECT_EQ(s[21].names, std::vector<std::string>{"musicSlider"});
+  EXPECT_FLOAT_EQ(s[21].value, 0.3f);
+  EXPECT_EQ(s[21].seconds, kTapTimeoutSeconds) << "it waits for the slider as a tap waits for its button";
+  EXPECT_EQ(s[22].names, std::vector<std::string>{"sfx slider"});
+  EXPECT_FLOAT_EQ(s[22].value, 1.0f);
+
+  EXPECT_EQ(s[23].kind, StepKind::ExpectSwitch);
+  EXPECT_EQ(s[23].names, std::vector<std::string>{"vibrationElement"});
+  EXPECT_TRUE(s[23].none) << "off";
+  EXPECT_FALSE(s[24].none);
 }
 
 TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
@@ -114,8 +130,17 @@ TEST(ScriptParser, ABadLineIsReportedWithTheFileTheLineAndTheProblem) {
     const char* message;  // what follows "bad.td:2: "
   };
   const Case cases[] = {
-      {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, wait, wait-for, expect-none, place-bombs, "
-                    "expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, expect-upgrade, screenshot, ad, store)"},
+      {"tapp PLAY", "unknown step \"tapp\" (known: tap, tap-any, key, drag, set-slider, wait, wait-for, expect-none, "
+                    "place-bombs, expect-text, expect-currency, expect-bar, expect-saved, remember, expect-equipped, "
+                    "expect-upgrade, expect-switch, screenshot, ad, store)"},
+      {"set-slider musicSlider", "set-slider needs a slider name and a VALUE from 0 to 1"},
+      {"set-slider 0.5", "set-slider needs a slider name and a VALUE from 0 to 1"},
+      {"set-slider musicSlider loud", "set-slider: VALUE \"loud\" is not a number"},
+      {"set-slider musicSlider 1.2", "set-slider: VALUE 1.2 is outside 0 to 1"},
+      {"set-slider musicSlider -0.1", "set-slider: VALUE -0.1 is outside 0 to 1"},
+      {"set-slider \"\" 0.5", "set-slider: the slider name is empty"},
+      {"expect-switch vibrationElement", "expect-switch needs a switch row's name and on or off"},
+      {"expect-switch vibrationElement yes", "expect-switch needs a switch row's name and on or off"},
       {"expect-equipped HAIRCUT", "expect-equipped needs TYPE ITEM or TYPE not ITEM"},
       {"expect-equipped HAT Hair_Afro", "expect-equipped: \"HAT\" is not a content type (CHARACTER_SKIN, HAIRCUT, ACCESSORIES)"},
       {"expect-upgrade Upgrade0 1", "expect-upgrade needs UPGRADE OP N (UPGRADE such as Upgrade0, OP one of = > <)"},

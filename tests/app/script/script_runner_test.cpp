@@ -15,6 +15,7 @@
 #include "ui/framework/a_ui_manager.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/push_button_builder.h"
+#include "ui/screens/settings_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,63 @@ TEST_F(ScriptRunnerTest, DragMovesOneFingerFromPointToPointInReferencePixels) {
   for (const auto& touch : seen) moved += touch.phase == engine::TouchPhase::Moved;
   EXPECT_GE(moved, 25) << "the finger moves every frame for half a second";
   EXPECT_NEAR(Seconds() - start, 0.55f, 0.1f);
+}
+
+// A row named `row` holding a horizontal slider 600 wide at `at` of the canvas, its knob on a
+// handle area as wide as the slider.
+engine::ui::Slider* AddSlider(engine::Node& canvas, const std::string& row, glm::vec2 at, float value) {
+  engine::Node* rowNode = engine::ui::CreateUiNode(canvas, row, glm::vec2(0.5f), glm::vec2(0.5f), at, {800.0f, 120.0f});
+  engine::Node* node = engine::ui::CreateUiNode(*rowNode, "Slider", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f},
+                                                {600.0f, 80.0f});
+  engine::ui::AddImage(*node, glm::vec4(0.1f, 0.1f, 0.2f, 1.0f));
+  engine::Node* area = engine::ui::CreateStretchedNode(*node, "HandleArea");
+  engine::Node* handle = engine::ui::CreateUiNode(*area, "Handle", {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f});
+  engine::ui::AddImage(*handle, glm::vec4(1.0f))->raycastTarget = false;
+  auto* slider = node->AddComponent<engine::ui::Slider>();
+  slider->handleRect = handle->GetComponent<engine::ui::RectTransform>();
+  slider->SetValue(value);
+  return slider;
+}
+
+TEST_F(ScriptRunnerTest, SetSliderDragsTheKnobToTheValueLikeAFinger) {
+  engine::ui::Slider* slider = AddSlider(*canvas, "musicSlider", {0.0f, 200.0f}, 0.8f);
+  std::vector<float> values;
+  slider->onValueChanged.AddListener([&](float value) { values.push_back(value); });
+  TouchRecorder* touches = scene->CreateNode("Touches")->AddComponent<TouchRecorder>();
+
+  ASSERT_TRUE(Run("set-slider musicSlider 0.25\nset-slider Slider 1\n").passed()) << out.str();
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  ASSERT_GE(values.size(), 10u) << "the value follows the finger";
+  EXPECT_GT(values.front(), 0.25f);
+  EXPECT_NE(std::find_if(values.begin(), values.end(), [](float v) { return std::abs(v - 0.25f) < 1e-3f; }), values.end());
+  // The first press lands on the knob at 0.8 of the 600-wide track (300 screen pixels at scale 0.5).
+  ASSERT_FALSE(touches->touches.empty());
+  EXPECT_EQ(touches->touches.front().phase, engine::TouchPhase::Began);
+  EXPECT_NEAR(touches->touches.front().position.x, 270.0f - 150.0f + 0.8f * 300.0f, 1.0f);
+  EXPECT_NEAR(touches->touches.front().position.y, 480.0f + 100.0f, 1.0f);
+  EXPECT_NE(out.str().find("line 1: set-slider musicSlider 0.25\n  dragged musicSlider from (360, 580) to (195, 580): 0.25"),
+            std::string::npos)
+      << out.str();
+}
+
+TEST_F(ScriptRunnerTest, ASliderThatCannotBeDraggedFailsSayingWhy) {
+  engine::ui::Slider* slider = AddSlider(*canvas, "musicSlider", {0.0f, 200.0f}, 0.5f);
+  ScriptRunner& missing = Run("set-slider volume 0.5\n");
+  EXPECT_EQ(missing.failure(), "no slider is named \"volume\" or sits under a node of that name");
+
+  AddButton("cover", "", {0.0f, 200.0f});  // a 400-wide button over the knob
+  ScriptRunner& covered = Run("set-slider musicSlider 0.1\n");
+  EXPECT_EQ(covered.failure(), "the slider \"musicSlider\" could not be dragged within 10 s: Slider (covered by \"cover\")");
+  EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+}
+
+TEST_F(ScriptRunnerTest, ExpectSwitchReadsASettingsRowsState) {
+  engine::Node* row = engine::ui::CreateUiNode(*canvas, "vibrationElement", glm::vec2(0.5f), glm::vec2(0.5f), {0, 0}, {800, 120});
+  row->AddComponent<SettingsRadialElement>()->SetRadialValue(true, true);
+  EXPECT_TRUE(Run("expect-switch vibrationElement on\n").passed()) << out.str();
+  EXPECT_EQ(Run("expect-switch vibrationElement off\n").failure(), "vibrationElement is on, expected off");
+  row->SetActive(false);
+  EXPECT_EQ(Run("expect-switch vibrationElement on\n").failure(), "no switch row \"vibrationElement\" is on screen");
 }
 
 TEST_F(ScriptRunnerTest, WaitCountsGameTime) {
