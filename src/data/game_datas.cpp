@@ -1,5 +1,7 @@
 #include "data/game_datas.h"
 
+#include "platform/device/player_prefs.h"
+
 #include "config/game_assets.h"
 #include "config/game_config.h"
 #include "data/observed_list.h"
@@ -141,6 +143,22 @@ void GameDatas::SetIsFPSCounterVisible(bool value) {
 void GameDatas::SetEnableShadow(bool value) {
   Store(m_savedDatas.enableShadow, value);
   onShadowSettingUpdated.Raise();
+}
+
+void GameDatas::SetReducedMotion(bool value) {
+  m_playerPrefDatas.reducedMotion = value;
+  KeepPreferences();
+}
+
+void GameDatas::SetColorBlindSafeTargetLine(bool value) {
+  m_playerPrefDatas.colorBlindSafeTargetLine = value;
+  KeepPreferences();
+}
+
+void GameDatas::KeepPreferences() {
+  m_playerPrefDatas.SaveDatas();
+  (void)engine::PlayerPrefs::Save();  // a failed write is logged by the store, which stays dirty
+  onAccessibilityUpdated.Raise();
 }
 
 void GameDatas::SetShopBtnVisible(bool value) {

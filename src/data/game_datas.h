@@ -62,6 +62,7 @@ class GameDatas {
   static inline engine::Event<> onStackingVisibilityUpdated;
   static inline engine::Event<> onFPSCounterVisibilityUpdated;
   static inline engine::Event<> onShadowSettingUpdated;
+  static inline engine::Event<> onAccessibilityUpdated;
   static inline engine::Event<> onShopSetVisible;
   static inline engine::Event<> onAllowRandomPopup;
   static inline engine::Event<const UnlockableContent&> onEquipUnlockableContent;
@@ -107,6 +108,12 @@ class GameDatas {
   SavedDatas& savedDatas() { return m_savedDatas; }
   const SavedDatas& savedDatas() const { return m_savedDatas; }
   const PlayerPrefDatas& playerPrefDatas() const { return m_playerPrefDatas; }
+  // The accessibility settings, kept in the preferences: writing one hands the preferences to the
+  // store, flushes it at once and raises onAccessibilityUpdated.
+  bool reducedMotion() const { return m_playerPrefDatas.reducedMotion; }
+  void SetReducedMotion(bool value);
+  bool colorBlindSafeTargetLine() const { return m_playerPrefDatas.colorBlindSafeTargetLine; }
+  void SetColorBlindSafeTargetLine(bool value);
 
   // --- single values (read; write stores and sets dirty)
   std::uint32_t lastApplicationLaunchTime() const { return m_savedDatas.lastApplicationLaunchTime; }
@@ -292,6 +299,7 @@ class GameDatas {
   bool HasShopPurchaseAvailable(UnlockableContentType type) const;
 
  private:
+  void KeepPreferences();
   template <class T, class U>
   void Store(T& field, U&& value) {
     field = std::forward<U>(value);

@@ -35,6 +35,8 @@ PlayerPrefDatas PlayerPrefDatas::LoadDatas() {
   LoadVolume(PlayerPrefKey::SfxVolume, datas.sfxVolume);
   LoadBool(PlayerPrefKey::EnableNotifications, datas.enableNotifications);
   LoadBool(PlayerPrefKey::FirstTimeOEPopup, datas.firstTimeOEPopup);
+  LoadBool(PlayerPrefKey::ReducedMotion, datas.reducedMotion);
+  LoadBool(PlayerPrefKey::ColorBlindSafeTargetLine, datas.colorBlindSafeTargetLine);
   return datas;
 }
 
@@ -46,6 +48,8 @@ void PlayerPrefDatas::SaveDatas() const {
   engine::PlayerPrefs::SetFloat(PlayerPrefKey::SfxVolume, sfxVolume);
   SaveBool(PlayerPrefKey::EnableNotifications, enableNotifications);
   SaveBool(PlayerPrefKey::FirstTimeOEPopup, firstTimeOEPopup);
+  SaveBool(PlayerPrefKey::ReducedMotion, reducedMotion);
+  SaveBool(PlayerPrefKey::ColorBlindSafeTargetLine, colorBlindSafeTargetLine);
 }
 
 }  // namespace Tolvek

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -322,6 +323,37 @@ TEST_F(SaveFileLoad, VolumesOutsideTheirRangeKeepTheDefault) {
     EXPECT_EQ(PlayerPrefDatas::LoadDatas().musicVolume, c.expected);
     EXPECT_EQ(log.Count(engine::log::Level::Warning, "expected a volume from 0 to 1"), c.stored == c.expected ? 0 : 1);
   }
+}
+
+TEST_F(SaveFileLoad, AccessibilitySettingsAreKeptInThePreferencesAndOlderFilesStillLoad) {
+  // A preference file from before the accessibility settings existed.
+  {
+    std::ofstream old(m_folder.path() / "prefs.json");
+    old << R"({")" << PlayerPrefKey::SoundActive << R"(": 0, ")" << PlayerPrefKey::MusicVolume << R"(": 0.5})";
+  }
+  engine::PreferenceStore oldStore(m_folder.path() / "prefs.json");
+  engine::PlayerPrefs::Use(&oldStore);
+  m_datas.LoadDatas();
+  EXPECT_FALSE(m_datas.playerPrefDatas().soundActive) << "the old values are read";
+  EXPECT_EQ(m_datas.playerPrefDatas().musicVolume, 0.5f);
+  EXPECT_FALSE(m_datas.reducedMotion()) << "a missing key keeps its default";
+  EXPECT_FALSE(m_datas.colorBlindSafeTargetLine());
+
+  int events = 0;
+  auto subscription = GameDatas::onAccessibilityUpdated.Subscribe([&] { ++events; });
+  m_datas.SetReducedMotion(true);
+  m_datas.SetColorBlindSafeTargetLine(true);
+  EXPECT_EQ(events, 2);
+  // Written to the file at once, next to the old values.
+  engine::PreferenceStore reread(m_folder.path() / "prefs.json");
+  EXPECT_EQ(reread.GetInt(PlayerPrefKey::ReducedMotion, -1), 1);
+  EXPECT_EQ(reread.GetInt(PlayerPrefKey::ColorBlindSafeTargetLine, -1), 1);
+  EXPECT_EQ(reread.GetInt(PlayerPrefKey::SoundActive, -1), 0);
+  engine::PlayerPrefs::Use(&reread);
+  const PlayerPrefDatas loaded = PlayerPrefDatas::LoadDatas();
+  EXPECT_TRUE(loaded.reducedMotion);
+  EXPECT_TRUE(loaded.colorBlindSafeTargetLine);
+  engine::PlayerPrefs::Use(m_prefs.get());
 }
 
 class Saving : public DataFixture {

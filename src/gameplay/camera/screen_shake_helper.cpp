@@ -1,5 +1,7 @@
 #include "gameplay/camera/screen_shake_helper.h"
 
+#include "data/game_datas.h"
+#include "gameplay/flow/gameplay_services.h"
 #include "platform/log/log.h"
 
 namespace Tolvek {
@@ -45,6 +47,8 @@ void ScreenShakeHelper::OnCameraActivated(engine::VirtualCamera* view) {
 }
 
 void ScreenShakeHelper::Shake(float gain, float duration, engine::Ease ease, float frequency) {
+  // The player's reduced-motion setting: the camera never shakes.
+  if (const GameDatas* datas = GameplayServices::Get().datas; datas && datas->reducedMotion()) return;
   const float effective = m_masterGain * gain;
   engine::CameraNoise* noise = m_currentNoise.get();
   if (!noise) return;

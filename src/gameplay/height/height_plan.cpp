@@ -1,5 +1,8 @@
 #include "gameplay/height/height_plan.h"
 
+#include "data/game_datas.h"
+#include "gameplay/flow/gameplay_services.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -20,7 +23,24 @@ void HeightPlan::SetHeight(float height, float maxheight) {
 
 void HeightPlan::SetState(bool isPositive) {
   if (!m_renderer) return;
-  if (engine::Material* material = m_renderer->material()) material->SetInt("_IsPositive", isPositive ? 1 : 0);
+  engine::Material* material = m_renderer->material();
+  if (!material) return;
+  material->SetInt("_IsPositive", isPositive ? 1 : 0);
+  ApplySafePattern();
+}
+
+void HeightPlan::ApplySafePattern() {
+  engine::Material* material = m_renderer ? m_renderer->material() : nullptr;
+  if (!material) return;
+  // The player's colour-blind-safe setting: the two states differ in shape too.
+  const GameDatas* datas = GameplayServices::Get().datas;
+  material->SetFloat("_SafePattern", datas && datas->colorBlindSafeTargetLine() ? 1.0f : 0.0f);
+}
+
+void HeightPlan::Start() {
+  m_subscriptions += GameDatas::onAccessibilityUpdated.Subscribe([this] { ApplySafePattern(); });
+  ApplySafePattern();
+  Refresh();
 }
 
 std::string HeightPlan::FormatHeight(float height) {

@@ -78,6 +78,7 @@ std::shared_ptr<Material> Material::Create(ShaderKind shader, std::string name) 
       material->SetColor("_NegativeColor", Color(1.0f, 0.3f, 0.3f, 0.85f));
       material->SetInt("_IsPositive", 0);
       material->SetFloat("_StripeSpeed", 1.0f);
+      material->SetFloat("_SafePattern", 0.0f);
       material->SetBlendMode(BlendMode::Alpha);
       material->SetDoubleSided(true);
       break;

@@ -5,7 +5,8 @@
 //   Lit        "_Color" albedo × vertex colour, "_EmissionColor" (rgb added), "_Specular" (0..1),
 //              "_Rim" (0..1, light rim on silhouettes); sun, shadows, hemisphere ambient, fog.
 //   Unlit      "_Color" × vertex colour, fog.
-//   HeightLine a transparent target line: "_PositiveColor" when "_IsPositive" is not 0, else
+//   HeightLine a transparent target line ("_SafePattern" 1 also shapes the two states apart):
+//              "_PositiveColor" when "_IsPositive" is not 0, else
 //              "_NegativeColor", times "_Color"; soft edges across the quad's v, stripes that
 //              scroll along u at "_StripeSpeed".
 // "_Color" and "_EmissionColor" vary per object without breaking batching; renderers whose

@@ -50,7 +50,10 @@ void BaseFadeEffect::FinishFadeOut(const std::function<void()>& onComplete) {
   if (fade == m_fadeCount) node().SetActive(false);
 }
 
-float BaseFadeEffect::FadeDuration() { return UIServices::Config().ui.fadeTransitionDuration; }
+float BaseFadeEffect::FadeDuration() {
+  const float duration = UIServices::Config().ui.fadeTransitionDuration;
+  return UIServices::ReducedMotion() ? std::min(duration, UIServices::kReducedMotionFadeSeconds) : duration;
+}
 
 // --- simple fade
 

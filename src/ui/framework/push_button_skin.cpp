@@ -4,6 +4,7 @@
 #include "platform/scene/node.h"
 #include "ui/framework/btn_color_changer.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/ui_services.h"
 #include "ui/framework/veil_copiers.h"
 
 namespace Tolvek {
@@ -203,7 +204,8 @@ void PushButtonSkin::OnPointerUpBounceScale(bool isClicked) {
   if (!m_graphicTfm) return;
   KillBounces();
   engine::Sequence sequence = engine::tween::NewSequence();
-  if (isClicked) sequence.Append(ScaleGraphic(m_clickBounceScale, m_pressScaleDuration));
+  // Reduced motion: the face comes back from the press without overshooting.
+  if (isClicked && !UIServices::ReducedMotion()) sequence.Append(ScaleGraphic(m_clickBounceScale, m_pressScaleDuration));
   sequence.Append(ScaleGraphic(glm::vec3(1.0f), m_pressScaleDuration))
       .SetIgnoreTimeScale(ignoreTimeScale)
       .SetTarget(m_graphicTfm.get());
@@ -212,7 +214,7 @@ void PushButtonSkin::OnPointerUpBounceScale(bool isClicked) {
 
 void PushButtonSkin::OnClickBounce() {
   engine::log::Info("BOUNCE");
-  if (!m_graphicTfm) return;
+  if (!m_graphicTfm || UIServices::ReducedMotion()) return;
   KillBounces();
   m_running.value.bounceOnClick = engine::tween::NewSequence()
                                       .Append(ScaleGraphic(m_clickBounceScale, m_pressScaleDuration))
@@ -264,6 +266,7 @@ void PushButtonSkin::PlayClickParticles() {
 
 void PushButtonSkin::StartLoopBouncing() {
   m_running.value.bounceLoopStartDelay.Kill();
+  if (UIServices::ReducedMotion()) return;  // no attention bounce while motion is reduced
   m_running.value.bounceLoopStartDelay =
       engine::tween::DelayedCall(m_bounceLoopStartDelay,
                                  [this] {
@@ -456,7 +459,9 @@ engine::Routine PushButtonSkin::UnlockAnimationCR() {
   if (onUnlockAnimationSetInteractableAction) onUnlockAnimationSetInteractableAction();
   co_await engine::WaitForSeconds{0.3f};
   m_running.value.unlockPunch.Kill(true);
-  m_running.value.unlockPunch = engine::tween::PunchScale(nodePtr(), glm::vec3(0.2f), 0.5f, 3, 0.3f);
+  if (!UIServices::ReducedMotion()) {
+    m_running.value.unlockPunch = engine::tween::PunchScale(nodePtr(), glm::vec3(0.2f), 0.5f, 3, 0.3f);
+  }
   co_await engine::WaitForSeconds{0.25f};
   if (onUnlockAnimationFinishedAction) onUnlockAnimationFinishedAction();
   co_await engine::WaitForSeconds{0.25f};

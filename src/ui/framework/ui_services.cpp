@@ -1,5 +1,7 @@
 #include "ui/framework/ui_services.h"
 
+#include "data/game_datas.h"
+
 #include <cassert>
 
 namespace Tolvek {
@@ -38,6 +40,8 @@ GameDatas& UIServices::Datas() {
   assert(Live().datas && "UIServices::Set was not called with the player data (the app does it at boot)");
   return *Live().datas;
 }
+
+bool UIServices::ReducedMotion() { return g_set && Live().datas && Live().datas->reducedMotion(); }
 
 bool UIServices::IsAdsEnabled() { return Live().isAdsEnabled && Live().isAdsEnabled(); }
 

@@ -72,6 +72,10 @@ struct UIServices {
   static void AddCurrency(const std::string& name, uint64_t value, FeedbackFlags flags);
   static void RemoveCurrency(const std::string& name, uint64_t value, FeedbackFlags flags);
   static void RequestSave();
+  // The player's reduced-motion setting (no button bounces, short fades); false without data.
+  static bool ReducedMotion();
+  // The longest fade while motion is reduced.
+  static constexpr float kReducedMotionFadeSeconds = 0.2f;
 };
 
 }  // namespace Tolvek

@@ -19,8 +19,8 @@ using icons::IconKind;
 using icons::IconStyle;
 
 constexpr float kRowWidth = 840.0f;
-constexpr float kRowHeight = 128.0f;
-constexpr float kRowGap = 14.0f;
+constexpr float kRowHeight = 116.0f;
+constexpr float kRowGap = 10.0f;
 
 Node* ScreenNode(Node& parent, const std::string& name) {
   Node* node = CreateStretchedNode(parent, name);
@@ -66,9 +66,13 @@ Image* RowIcon(Node& row, IconKind kind) {
   return look::AddIcon(*node, kind, IconStyle::Color);
 }
 
-// The row node is its own push button: a tap anywhere on it presses it.
+// The row node is its own push button: a tap anywhere on it presses it. The row gets its own
+// transparent tap area; without one the button would take the row's last picture (the switch,
+// the chooser) as its hit box and stretch it over the row.
 PushButton* RowButton(Node& row) {
   auto* button = row.AddComponent<PushButton>();
+  Node* hitbox = CreateStretchedNode(row, "Hitbox");
+  AddImage(*hitbox, look::Hex(0xFFFFFF, 0.0f));
   button->SetupHitbox();
   return button;
 }
@@ -117,7 +121,7 @@ SettingsSoundSliderElement* SliderRow(Node& list, const std::string& name, int i
   Node* iconNode = mute->node().Find("Skin/Graphic/Face/Icon");
   Image* iconImage = iconNode ? iconNode->GetComponent<Image>() : nullptr;
   Text* label = RowLabel(*row, title, 150.0f);
-  label->rectTransform().SetOffsetMax({-560.0f, 0.0f});
+  label->rectTransform().SetOffsetMax({-500.0f, 0.0f});
 
   Node* sliderNode = CreateUiNode(*row, "Slider", {1.0f, 0.5f}, {1.0f, 0.5f}, {-290.0f, 0.0f}, {420.0f, 70.0f});
   Image* trackImage = AddImage(*sliderNode, look::Hex(0x0B1633, 0.0f));  // the tap area
@@ -146,8 +150,8 @@ SettingsSoundSliderElement* SliderRow(Node& list, const std::string& name, int i
   percent->SetShadow(false);
   percent->SetAlignment(TextAnchor::MiddleRight);
   // The slider ends where the percentage begins.
-  sliderNode->GetComponent<RectTransform>()->SetAnchoredPosition({-400.0f, 0.0f});
-  sliderNode->GetComponent<RectTransform>()->SetSizeDelta({300.0f, 70.0f});
+  sliderNode->GetComponent<RectTransform>()->SetAnchoredPosition({-310.0f, 0.0f});
+  sliderNode->GetComponent<RectTransform>()->SetSizeDelta({290.0f, 70.0f});
 
   auto* element = row->AddComponent<SettingsSoundSliderElement>();
   element->m_backColorImg = back;
@@ -214,7 +218,7 @@ SettingsPanel* CreateSettingsPanel(Node& panels, const SettingsLinks& links) {
   Node* node = ScreenNode(panels, "SettingsPanel");
   Node* backdrop = CreateStretchedNode(*node, "Backdrop");
   AddImage(*backdrop, look::Hex(0x0A1030, 0.55f));
-  Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -20.0f}, {940.0f, 1500.0f});
+  Node* card = CreateUiNode(*node, "Card", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, -10.0f}, {940.0f, 1640.0f});
   look::Plate(*card, look::Hex(look::kWhite), 70.0f);
   auto* cardGroup = card->AddComponent<CanvasGroup>();
   (void)cardGroup;
@@ -239,6 +243,9 @@ SettingsPanel* CreateSettingsPanel(Node& panels, const SettingsLinks& links) {
       SliderRow(*list, "sfxSlider", index++, "SOUND", IconKind::Sound, SoundManagerTracks::Sfx, "sfxMuteBtn");
   SettingsQualityChooseElement* quality = QualityRow(*list, "qualityChooseElement", index++);
   SettingsRadialElement* fps = SwitchRow(*list, "fpsCounterElement", index++, "FRAME RATE", std::nullopt);
+  SettingsRadialElement* reducedMotion = SwitchRow(*list, "reducedMotionElement", index++, "REDUCE MOTION", std::nullopt);
+  SettingsRadialElement* colorBlindLine =
+      SwitchRow(*list, "colorBlindLineElement", index++, "COLOUR-BLIND LINE", std::nullopt);
 
   const float buttonsY = 200.0f + index * (kRowHeight + kRowGap) + 90.0f;
   PushButton* privacy = look::Button(*card, "privacyBtn", {0.5f, 1.0f}, {-215.0f, -buttonsY}, {400.0f, 120.0f},
@@ -258,10 +265,12 @@ SettingsPanel* CreateSettingsPanel(Node& panels, const SettingsLinks& links) {
   panel->m_vibrationElement = vibration;
   panel->m_notificationElement = notifications;
   panel->m_fpsCounterElement = fps;
+  panel->m_reducedMotionElement = reducedMotion;
+  panel->m_colorBlindLineElement = colorBlindLine;
   panel->m_qualityChooseElement = quality;
   panel->m_musicSlider = music;
   panel->m_sfxSlider = sfx;
-  panel->m_elementArray = {vibration, notifications, music, sfx, quality, fps};
+  panel->m_elementArray = {vibration, notifications, music, sfx, quality, fps, reducedMotion, colorBlindLine};
   panel->m_privacyBtn = privacy;
   panel->m_termsOfServiceBtn = terms;
   panel->m_restorePurchase = restore;

@@ -77,7 +77,12 @@ void SettingsRadialElement::SetRadialValue(bool isOn, bool instant) {
   }
   if (auto* icon = m_icon.get()) icon->SetSprite(isOn ? m_onSprite : m_offSprite);
   if (auto* mark = m_offMark.get()) mark->SetActive(!isOn);
-  if (auto* text = m_stateText.get()) text->SetText(isOn ? "ON" : "OFF");
+  if (auto* text = m_stateText.get()) {
+    text->SetText(isOn ? "ON" : "OFF");
+    // The word sits on the half of the track the dot has left.
+    const float x = (isOn ? dotXLocalPoses.x : dotXLocalPoses.y) * 0.45f;
+    text->rectTransform().SetAnchoredPosition({x, text->rectTransform().anchoredPosition().y});
+  }
 }
 
 void SettingsRadialElement::RemapReferences(const engine::CloneMap& map) {
@@ -229,6 +234,8 @@ void SettingsPanel::Awake() {
   wire(m_stackingElement, [this] { OnClickStacking(); });
   wire(m_notificationElement, [this] { OnClickNotifications(); });
   wire(m_fpsCounterElement, [this] { OnClickFPSCounter(); });
+  wire(m_reducedMotionElement, [this] { OnClickReducedMotion(); });
+  wire(m_colorBlindLineElement, [this] { OnClickColorBlindLine(); });
   if (auto* privacy = m_privacyBtn.get()) privacy->onClick.AddListener([this] { OnPrivacySettingsButtonClicked(); });
   if (auto* terms = m_termsOfServiceBtn.get()) terms->onClick.AddListener([this] { OnTOSSettingsButtonClicked(); });
   if (auto* restore = m_restorePurchase.get()) {
@@ -244,6 +251,8 @@ void SettingsPanel::Init() {
   if (auto* row = m_stackingElement.get()) row->SetRadialValue(datas.isStackingVisible(), false);
   if (auto* row = m_notificationElement.get()) row->SetRadialValue(datas.enableNotifications(), false);
   if (auto* row = m_fpsCounterElement.get()) row->SetRadialValue(datas.isFPSCounterVisible(), false);
+  if (auto* row = m_reducedMotionElement.get()) row->SetRadialValue(datas.reducedMotion(), false);
+  if (auto* row = m_colorBlindLineElement.get()) row->SetRadialValue(datas.colorBlindSafeTargetLine(), false);
   if (auto* slider = m_musicSlider.get()) slider->UpdateSliderValue();
   if (auto* slider = m_sfxSlider.get()) slider->UpdateSliderValue();
 }
@@ -293,6 +302,19 @@ void SettingsPanel::OnClickFPSCounter() {
   if (auto* row = m_fpsCounterElement.get()) row->SetRadialValue(datas.isFPSCounterVisible(), false);
 }
 
+// Both accessibility settings are written to the preferences by the player data at once.
+void SettingsPanel::OnClickReducedMotion() {
+  GameDatas& datas = Datas();
+  datas.SetReducedMotion(!datas.reducedMotion());
+  if (auto* row = m_reducedMotionElement.get()) row->SetRadialValue(datas.reducedMotion(), false);
+}
+
+void SettingsPanel::OnClickColorBlindLine() {
+  GameDatas& datas = Datas();
+  datas.SetColorBlindSafeTargetLine(!datas.colorBlindSafeTargetLine());
+  if (auto* row = m_colorBlindLineElement.get()) row->SetRadialValue(datas.colorBlindSafeTargetLine(), false);
+}
+
 bool RestorePurchasesThenShow(AUIManager* manager) {
   if (!PurchasingManager::havePurchasingAgent()) return false;
   engine::Ref<AUIManager> ref(manager);
@@ -315,6 +337,8 @@ void SettingsPanel::RemapReferences(const engine::CloneMap& map) {
   map.Remap(m_stackingElement);
   map.Remap(m_notificationElement);
   map.Remap(m_fpsCounterElement);
+  map.Remap(m_reducedMotionElement);
+  map.Remap(m_colorBlindLineElement);
   map.Remap(m_qualityChooseElement);
   map.Remap(m_musicSlider);
   map.Remap(m_sfxSlider);

@@ -142,6 +142,10 @@ class SettingsPanel : public engine::ComponentBase<SettingsPanel, AUIPanel> {
   engine::Ref<SettingsRadialElement> m_stackingElement;
   engine::Ref<SettingsRadialElement> m_notificationElement;
   engine::Ref<SettingsRadialElement> m_fpsCounterElement;
+  // Accessibility, kept in the preferences: camera shakes and button bounces off with short
+  // fades; the target line told apart by its pattern and shape as well as its colour.
+  engine::Ref<SettingsRadialElement> m_reducedMotionElement;
+  engine::Ref<SettingsRadialElement> m_colorBlindLineElement;
   engine::Ref<SettingsQualityChooseElement> m_qualityChooseElement;
   engine::Ref<SettingsSoundSliderElement> m_musicSlider;
   engine::Ref<SettingsSoundSliderElement> m_sfxSlider;
@@ -161,6 +165,8 @@ class SettingsPanel : public engine::ComponentBase<SettingsPanel, AUIPanel> {
   void OnClickStacking();
   void OnClickNotifications();
   void OnClickFPSCounter();
+  void OnClickReducedMotion();
+  void OnClickColorBlindLine();
   void OnRestorePurchase();
   void OnPrivacySettingsButtonClicked();
   void OnTOSSettingsButtonClicked();

@@ -6,6 +6,7 @@
 #include "gameplay/camera/following_utility.h"
 #include "gameplay/camera/screen_shake_helper.h"
 #include "platform/camera_rig/camera_brain.h"
+#include "support/scratch_preferences.h"
 
 namespace gameplaytest {
 namespace {
@@ -177,6 +178,27 @@ TEST_F(CameraTest, ShakePresetsAndAWeakerShakeNeverCutsAStrongerOne) {
   shaker->m_masterGain = 0.5f;
   shaker->Shake(ShakePreset::Hard, 4.0f);
   EXPECT_FLOAT_EQ(shaker->currentNoise()->amplitudeGain, 2.0f);
+}
+
+TEST_F(CameraTest, ReducedMotionKeepsTheCameraStill) {
+  testsupport::ScratchPreferences preferences;
+  scene->CreateNode("MainCamera")->AddComponent<engine::CameraBrain>();
+  engine::VirtualCamera* live = View("Live");
+  live->SetPriority(10);
+  Frames(1);
+  auto* shaker = scene->CreateNode("Shaker")->AddComponent<ScreenShakeHelper>();
+  shaker->OnCameraActivated(live);
+  ASSERT_NE(shaker->currentNoise(), nullptr);
+
+  datas.SetReducedMotion(true);
+  for (ShakePreset preset : {ShakePreset::Light, ShakePreset::Hard, ShakePreset::Explosion}) {
+    shaker->Shake(preset);
+    EXPECT_FALSE(shaker->isShaking());
+    EXPECT_FLOAT_EQ(shaker->currentNoise()->amplitudeGain, 0.0f);
+  }
+  datas.SetReducedMotion(false);
+  shaker->Shake(ShakePreset::Explosion);
+  EXPECT_TRUE(shaker->isShaking()) << "back on";
 }
 
 TEST_F(CameraTest, TheShakerFollowsTheLiveViewAndGivesEachItsNoise) {

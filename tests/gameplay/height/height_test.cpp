@@ -5,6 +5,7 @@
 #include "gameplay/building/building_element.h"
 #include "gameplay/height/height_checker.h"
 #include "gameplay/height/height_plan.h"
+#include "support/scratch_preferences.h"
 
 namespace gameplaytest {
 namespace {
@@ -131,6 +132,24 @@ TEST_F(HeightTest, MarkersMoveShowTheirHeightAndHideAtOrBelowTheGoal) {
   target->SetState(false);
   EXPECT_EQ(target->m_renderer->material()->GetInt("_IsPositive"), 0);
   EXPECT_EQ(HeightPlan::FormatHeight(-0.3f), "0m");
+}
+
+TEST_F(HeightTest, TheColourBlindSafeSettingShapesTheTargetLineAtOnce) {
+  testsupport::ScratchPreferences preferences;
+  Level* level = StartedLevel();
+  HeightPlan* target = level->heightChecker->m_victoryHeightPlan.get();
+  engine::Material* line = target->m_renderer->material();
+  EXPECT_EQ(line->GetFloat("_SafePattern"), 0.0f) << "colours only by default";
+
+  datas.SetColorBlindSafeTargetLine(true);
+  EXPECT_EQ(line->GetFloat("_SafePattern"), 1.0f) << "a line already on screen follows the setting";
+  for (bool positive : {false, true}) {
+    target->SetState(positive);
+    EXPECT_EQ(line->GetInt("_IsPositive"), positive ? 1 : 0);
+    EXPECT_EQ(line->GetFloat("_SafePattern"), 1.0f);
+  }
+  datas.SetColorBlindSafeTargetLine(false);
+  EXPECT_EQ(line->GetFloat("_SafePattern"), 0.0f);
 }
 
 }  // namespace

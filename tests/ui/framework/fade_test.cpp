@@ -5,6 +5,7 @@
 #include "platform/canvas/ui_builder.h"
 #include "ui/framework/fade_builders.h"
 #include "ui/framework/ui_fixture.h"
+#include "support/scratch_preferences.h"
 #include "ui/support/ui_env.h"
 
 #include <functional>
@@ -108,6 +109,21 @@ TEST_F(FadeTest, EachFadeEndsWithItsCompletionThenItsEventOnceAndLeavesTheNodeAs
 
     engine::Destroy(&manager.node());
     env.Frames(1);
+  }
+}
+
+TEST_F(FadeTest, ReducedMotionKeepsEveryFadeShort) {
+  testsupport::ScratchPreferences preferences;
+  env.datas.SetReducedMotion(true);
+  for (const EffectCase& row : kEffects) {
+    SCOPED_TRACE(row.name);
+    FadeManager& manager = MakeFades();
+    BaseFadeEffect& effect = row.logo ? static_cast<BaseFadeEffect&>(logo()) : simple();
+    bool done = false;
+    (manager.*row.fadeOut)(0.0f, [&] { done = true; }, true);
+    env.Seconds(UIServices::kReducedMotionFadeSeconds + 0.05f);
+    EXPECT_TRUE(done) << "the configured fade is longer, but not while motion is reduced";
+    EXPECT_FALSE(Active(effect));
   }
 }
 

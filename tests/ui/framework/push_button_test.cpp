@@ -9,6 +9,7 @@
 #include "services/analytics/analytics_manager.h"
 #include "ui/framework/framework_builders.h"
 #include "ui/framework/push_button_builder.h"
+#include "support/scratch_preferences.h"
 #include "ui/framework/ui_fixture.h"
 
 #include <cmath>
@@ -100,6 +101,31 @@ TEST_F(PushButtonTest, PressSquashesTheGraphicAndTheClickBouncesItPastOneAndBack
   EXPECT_NEAR(highest, 1.1f, 0.02f);
   EXPECT_NEAR(ScaleOf(button), 1.0f, 1e-4f);
   EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(PushButtonTest, ReducedMotionKeepsThePressButDropsEveryBounce) {
+  testsupport::ScratchPreferences preferences;
+  env.datas.SetReducedMotion(true);
+  PushButton* button = MakeButton("Play");
+  env.Frames(1);
+  Press("Play");
+  env.Seconds(0.1f);
+  EXPECT_NEAR(ScaleOf(button), 0.85f, 1e-3f) << "the press still answers the finger";
+  Release("Play");
+  float highest = 0.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    env.Frames(1);
+    highest = std::max(highest, ScaleOf(button));
+  }
+  EXPECT_LE(highest, 1.0f + 1e-4f) << "no overshoot on release";
+  EXPECT_NEAR(ScaleOf(button), 1.0f, 1e-4f);
+  EXPECT_EQ(clicks.size(), 1u);
+
+  button->SetIsLoopBouncing(true);
+  for (int frame = 0; frame < 60; ++frame) {
+    env.Frames(1);
+    EXPECT_FLOAT_EQ(ScaleOf(button), 1.0f) << "no idle bounce, frame " << frame;
+  }
 }
 
 TEST_F(PushButtonTest, ANonInteractableButtonSwallowsTapsWithoutAnyFeedbackAndShowsTheVeil) {

@@ -120,6 +120,9 @@ void main() {
 )";
 
 // The target line: a dashed glowing band across the quad's v, green or red by "_IsPositive".
+// With "_SafePattern" the two states also differ in shape, for players who cannot tell red from
+// green: at or below the goal a steady solid band between two white rails; above it a jagged
+// zigzag band crossed by dark hatching.
 inline constexpr const char* kHeightLineFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec4 vColor;
@@ -129,13 +132,34 @@ uniform vec4 _PositiveColor;
 uniform vec4 _NegativeColor;
 uniform float _IsPositive;
 uniform float _StripeSpeed;
+uniform float _SafePattern;
 out vec4 fragColor;
 void main() {
   vec4 base = (_IsPositive > 0.5 ? _PositiveColor : _NegativeColor) * vColor;
+  float along = vWorld.x + vWorld.z;
+  if (_SafePattern > 0.5) {
+    if (_IsPositive > 0.5) {
+      float across = abs(vUv.y - 0.5) * 2.0;
+      float core = 1.0 - smoothstep(0.22, 0.3, across);
+      float rail = 1.0 - smoothstep(0.05, 0.1, abs(across - 0.5));
+      float glow = pow(1.0 - across, 2.0);
+      float alpha = base.a * (core + rail + glow * 0.25);
+      fragColor = vec4(mix(base.rgb, vec3(1.0), rail), clamp(alpha, 0.0, 1.0));
+    } else {
+      float tri = abs(fract(along * 0.8) - 0.5) * 2.0;
+      float centre = 0.5 + (tri - 0.5) * 0.55;
+      float across = abs(vUv.y - centre) * 2.0;
+      float core = 1.0 - smoothstep(0.24, 0.32, across);
+      float hatch = step(0.5, fract((along - vUv.y * 0.6) * 3.0));
+      float alpha = base.a * (core + pow(max(1.0 - across, 0.0), 2.0) * 0.25);
+      fragColor = vec4(mix(base.rgb, base.rgb * 0.35, core * hatch), clamp(alpha, 0.0, 1.0));
+    }
+    return;
+  }
   float across = abs(vUv.y - 0.5) * 2.0;
   float core = 1.0 - smoothstep(0.28, 0.42, across);
   float glow = pow(1.0 - across, 2.0);
-  float phase = fract((vWorld.x + vWorld.z) * 0.9 - uTime * _StripeSpeed);
+  float phase = fract(along * 0.9 - uTime * _StripeSpeed);
   float dash = smoothstep(0.0, 0.06, phase) * (1.0 - smoothstep(0.56, 0.62, phase));
   float alpha = base.a * (core * mix(0.45, 1.0, dash) + glow * 0.35);
   fragColor = vec4(mix(base.rgb, vec3(1.0), core * dash * 0.35), clamp(alpha, 0.0, 1.0));

@@ -19,6 +19,7 @@
 #include "ui/screens/settings_builder.h"
 #include "ui/screens/settings_panel.h"
 #include "ui/screens/settings_ui.h"
+#include "support/scratch_preferences.h"
 #include "ui/support/ui_env.h"
 
 #include <string>
@@ -153,6 +154,7 @@ class SettingsFixture {
   }
 
   testsupport::TempFolder folder;
+  testsupport::ScratchPreferences preferences;
   uitest::UIEnv env;
   engine::AudioEngine audio{{.device = engine::AudioEngineSettings::Device::Null, .sampleRate = 48000}};
   SoundManager* sound = nullptr;

@@ -31,6 +31,8 @@ TEST_F(SettingsPanelTest, RowsAreNamedAfterTheirFieldsAndAlternateTheirBackgroun
       {"sfxSlider", panel->m_sfxSlider.get(), false},
       {"qualityChooseElement", panel->m_qualityChooseElement.get(), true},
       {"fpsCounterElement", panel->m_fpsCounterElement.get(), true},
+      {"reducedMotionElement", panel->m_reducedMotionElement.get(), true},
+      {"colorBlindLineElement", panel->m_colorBlindLineElement.get(), true},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
@@ -39,6 +41,16 @@ TEST_F(SettingsPanelTest, RowsAreNamedAfterTheirFieldsAndAlternateTheirBackgroun
     EXPECT_EQ(node->GetComponent<SettingsElement>(), rows[i].expected);
     if (rows[i].tapToggles) {
       EXPECT_NE(node->GetComponent<PushButton>(), nullptr) << "a tap on the row reaches it";
+      // The row's tap area is its own, transparent: the switch or the chooser keeps its size.
+      engine::Node* hitbox = node->child(node->childCount() - 1);
+      EXPECT_EQ(hitbox->name(), "Hitbox");
+      EXPECT_EQ(hitbox->GetComponent<engine::ui::Image>()->color().a, 0.0f);
+      const float rowWidth = node->GetComponent<engine::ui::RectTransform>()->rect().width;
+      for (const char* part : {"Switch", "Chooser"}) {
+        if (engine::Node* control = node->FindChild(part)) {
+          EXPECT_LT(control->GetComponent<engine::ui::RectTransform>()->rect().width, rowWidth * 0.5f) << part;
+        }
+      }
     } else {
       EXPECT_NE(node->GetComponentInChildren<ClickSoundSlider>(), nullptr);
     }
@@ -107,6 +119,37 @@ TEST_F(SettingsPanelTest, NotificationsOffCancelsEveryScheduledReminderAtOnce) {
   Click("notificationElement");
   EXPECT_TRUE(env.datas.enableNotifications());
   EXPECT_TRUE(cancelled.empty());
+}
+
+TEST_F(SettingsPanelTest, AccessibilityRowsAreWrittenToThePreferencesAtOnce) {
+  struct Row {
+    const char* name;
+    const char* key;
+    bool (GameDatas::*read)() const;
+  };
+  const Row rows[] = {
+      {"reducedMotionElement", PlayerPrefKey::ReducedMotion, &GameDatas::reducedMotion},
+      {"colorBlindLineElement", PlayerPrefKey::ColorBlindSafeTargetLine, &GameDatas::colorBlindSafeTargetLine},
+  };
+  OpenSettings();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_FALSE((env.datas.*row.read)()) << "off by default";
+    EXPECT_FALSE(Get<SettingsRadialElement>(row.name)->isOn());
+    Click(row.name);
+    EXPECT_TRUE((env.datas.*row.read)());
+    EXPECT_EQ(preferences.StoredInt(row.key), 1) << "on disk before anything else is saved";
+    env.Seconds(0.3f);
+    EXPECT_TRUE(Get<SettingsRadialElement>(row.name)->isOn());
+  }
+  // Shown as stored the next time the panel opens.
+  Click("closeBtn");
+  env.Seconds(0.6f);
+  manager->OpenPanel<SettingsPanel>(0.0f, false, true, false);
+  env.Seconds(0.6f);
+  for (const Row& row : rows) EXPECT_TRUE(Get<SettingsRadialElement>(row.name)->isOn()) << row.name;
+  Click("reducedMotionElement");
+  EXPECT_EQ(preferences.StoredInt(PlayerPrefKey::ReducedMotion), 0);
 }
 
 TEST_F(SettingsPanelTest, TheFrameRateCounterFollowsItsRow) {
