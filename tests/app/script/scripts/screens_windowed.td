@@ -1,18 +1,31 @@
-# The screens in a real window, with a screenshot of each: the menu with its upgrade cards, the
-# HUD with the bombs placed, the end of the level, the win panel and its unlock gauge, the menu
-# again with the reward in the currency bar and then an upgrade bought, the lose popup of a level
-# lost on purpose, and the shop on two of its tabs.
+# The screens in a real window, with a screenshot of each: the daily gift, the menu with its
+# upgrade cards, the settings, the HUD with the bombs placed and the gear's column unfolded, the
+# end of the level, the win panel and its unlock gauge, the menu again with the reward in the
+# currency bar and then an upgrade bought, the lose popup of a level lost on purpose, and the
+# shop on two of its tabs.
 wait-for MainPanel
 wait 1
 screenshot gift.png
 tap claimBtn   # the first day's gift
 wait 2
 screenshot menu.png
+tap settingsBtn
+wait-for SettingsPanel
+wait 1
+screenshot settings.png
+tap closeBtn
+wait-for MainPanel
+wait 1
 tap startBtn
 wait-for GamePanel
 place-bombs
 wait 1
 screenshot hud.png
+tap gearBtn
+wait 1
+screenshot gear_column.png
+tap gearBtn
+wait 1
 tap boomButton
 wait 5
 screenshot level_end.png
