@@ -234,7 +234,9 @@ void AUIManager::ReOpenPreviousPanel() {
     if (previous) MissingKind("panel", *previous);
     return;
   }
-  if (!panel->node().activeSelf()) {
+  // A panel still on its way out (back tapped right after leaving it) is shown again, or its hide
+  // would finish and leave nothing on screen.
+  if (!panel->node().activeSelf() || panel->isHiding()) {
     panel->node().SetActive(true);
     panel->ShowPanel(0.0f, false);
   }

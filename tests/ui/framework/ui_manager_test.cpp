@@ -154,6 +154,23 @@ TEST_F(UIManagerTest, BackFromSettingsHidesThemAndShowsTheMenuAgain) {
   EXPECT_TRUE(ui.menu->CanClick());
 }
 
+TEST_F(UIManagerTest, BackRightAfterOpeningShowsTheMenuThatWasStillHiding) {
+  manager().OpenPanel<MenuPanel>();
+  env.Seconds(0.5f);
+  manager().OpenPanel<SettingsPanel>();
+  env.Frames(2);
+  ASSERT_TRUE(ui.menu->isHiding()) << "the menu is still on its way out";
+
+  manager().Back();  // a quick tap on the settings' close button
+  EXPECT_EQ(manager().currentPanel(), ui.menu);
+  EXPECT_FALSE(ui.menu->isHiding());
+  EXPECT_EQ(ui.menu->shows, 2) << "shown again, not left to finish its hide";
+  env.Seconds(1.0f);
+  EXPECT_TRUE(Active(ui.menu)) << "never left hidden with nothing to tap";
+  EXPECT_FALSE(Active(ui.settings));
+  EXPECT_TRUE(ui.menu->CanClick());
+}
+
 TEST_F(UIManagerTest, BackRulesInOrder) {
   manager().OpenPanel<MenuPanel>();
   ui.menu->acceptsBack = false;  // like the main menu
