@@ -69,8 +69,8 @@ struct ColliderLink {
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   int lastLayer = -1;
   uint64_t syncedVersion = 0;  // the node's transform version when its scale and place were last mirrored
-  // Whether the nodes involved carry contact handlers, cached by their component counts.
-  uint64_t handlerScanKey = ~uint64_t{0};  // ContactHandler::generation() at the last look
+  // Whether the nodes involved carry contact handlers.
+  uint64_t handlerScanKey = ~uint64_t{0};  // ContactHandler::placement() at the last look
   const Node* handlerScanBody = nullptr;
   bool hasHandlers = false;
 };

@@ -765,20 +765,14 @@ void PhysicsWorld::Impl::Step(float seconds) {
 
 bool PhysicsWorld::Impl::HasHandlers(Collider& collider) {
   auto& link = *collider.m_link;
-  Node* node = collider.nodePtr();
   Node* bodyNode = link.body ? link.body->nodePtr() : nullptr;
-  // Look again when a handler was made or destroyed anywhere, or the collider moved to another body.
-  const uint64_t key = ContactHandler::generation();
+  // Look again when a node gained its first handler or lost its last, or the collider moved to
+  // another body: two lookups, never a search through components.
+  const uint64_t key = ContactHandler::placement();
   if (key != link.handlerScanKey || bodyNode != link.handlerScanBody) {
     link.handlerScanKey = key;
     link.handlerScanBody = bodyNode;
-    link.hasHandlers = false;
-    for (Node* item : {node, bodyNode}) {
-      if (!item) continue;
-      for (const auto& component : item->components()) {
-        if (dynamic_cast<ContactHandler*>(component.get())) link.hasHandlers = true;
-      }
-    }
+    link.hasHandlers = ContactHandler::OnNode(collider.nodePtr()) || ContactHandler::OnNode(bodyNode);
   }
   return link.hasHandlers;
 }
@@ -818,6 +812,11 @@ void PhysicsWorld::Impl::ReportContacts() {
     pairs.clear();
     return;
   }
+  // Handlers made since the last step are attached by now.
+  ContactHandler::PlaceNewHandlers([](ContactHandler& handler) -> const void* {
+    auto* component = dynamic_cast<Component*>(&handler);
+    return component ? component->nodePtr() : nullptr;
+  });
   std::vector<PairRecord> current;
   const float reach = owner.m_settings.contactOffset;
   const int manifolds = dispatcher.getNumManifolds();

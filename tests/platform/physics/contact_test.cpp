@@ -130,6 +130,82 @@ TEST_F(ContactTest, ReportsReachTheBodysNodeFromChildColliders) {
   EXPECT_EQ(onRoot->collisions.front().thisCollider, foot->GetComponent<engine::Collider>());
 }
 
+// Who listens is known per node as handlers come and go, never looked up at the contact: a
+// handler added to a node already in contact hears it from the next step on, one taken away hears
+// nothing more, and a node keeps listening while any of its handlers is left.
+TEST_F(ContactTest, HandlersAddedOrRemovedDuringAContactAreHeardExactly) {
+  CreateFloor();
+  // A listener elsewhere, so that contacts are looked at from the start.
+  Recorder(CreateBox("Far", {30, 50, 0}));
+  engine::Node* box = CreateBox("Box", {0, 0.5f, 0});
+  engine::Node* root = scene.CreateNode("Root");
+  root->SetPosition({3, 1.0f, 0});
+  root->AddComponent<engine::Rigidbody>();
+  engine::Node* foot = root->CreateChild("Foot");
+  foot->SetLocalPosition({0, -0.5f, 0});
+  foot->AddComponent<engine::BoxCollider>(glm::vec3(0.5f));
+  Simulate(0.5f);  // both rest on the floor, nobody on them listening
+
+  // Added while in contact: an enter at the next step, then stays (on the body's node too).
+  auto* onBox = Recorder(box);
+  auto* onRoot = Recorder(root);
+  Simulate(kStep);
+  EXPECT_EQ(onBox->events, std::vector<std::string>{"CollisionEnter:Floor"});
+  EXPECT_EQ(onRoot->events, std::vector<std::string>{"CollisionEnter:Floor"});
+  Simulate(0.2f);
+  EXPECT_EQ(onBox->Count("CollisionStay:Floor"), 12);
+
+  // A second handler on the box, then the first taken away: the second goes on hearing (stays:
+  // the box's side of the pair has heard its enter).
+  auto* second = Recorder(box);
+  int removedHeard = 0;
+  onBox->react = [&](const std::string&, engine::Collider*) { ++removedHeard; };
+  engine::Destroy(onBox);
+  Simulate(0.2f);
+  EXPECT_EQ(removedHeard, 0);
+  EXPECT_EQ(second->Count("CollisionStay:Floor"), 12);
+  EXPECT_EQ(second->events.size(), 12u);
+
+  // The last one taken away: nothing is heard, and a new one later starts with an enter.
+  int lastHeard = 0;
+  second->react = [&](const std::string&, engine::Collider*) { ++lastHeard; };
+  engine::Destroy(second);
+  onRoot->react = [&](const std::string&, engine::Collider*) { ++lastHeard; };
+  engine::Destroy(onRoot);
+  Simulate(0.2f);
+  EXPECT_EQ(lastHeard, 0);
+  auto* again = Recorder(box);
+  Simulate(2.0f * kStep);
+  EXPECT_EQ(again->events, (std::vector<std::string>{"CollisionEnter:Floor", "CollisionStay:Floor"}));
+}
+
+// Handlers made while contacts are being told, and handlers copied with their node, listen on
+// their own node from the next step.
+TEST_F(ContactTest, HandlersMadeDuringReportsOrCopiedWithANodeAreHeard) {
+  engine::Node* floor = CreateFloor();
+  engine::Node* box = CreateBox("Box", {0, 0.5f, 0});
+  auto* onFloor = Recorder(floor);
+  ContactRecorder* made = nullptr;
+  onFloor->react = [&](const std::string& kind, engine::Collider* other) {
+    if (kind == "CollisionEnter" && other->node().name() == "Box") made = other->node().AddComponent<ContactRecorder>();
+  };
+  Simulate(2.0f * kStep);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->events, (std::vector<std::string>{"CollisionEnter:Floor", "CollisionStay:Floor"}));
+
+  // A copy of the box with its recorder, dropped elsewhere: its own recorder hears its landing.
+  engine::Node* copy = scene.Instantiate(*box);
+  copy->SetName("Copy");
+  copy->SetPosition({4, 0.5f, 0});
+  auto* copied = copy->GetComponent<ContactRecorder>();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied, made);
+  copied->events.clear();
+  Simulate(2.0f * kStep);
+  EXPECT_EQ(copied->events, (std::vector<std::string>{"CollisionEnter:Floor", "CollisionStay:Floor"}));
+  EXPECT_EQ(onFloor->Count("CollisionEnter:Copy"), 1);
+}
+
 TEST_F(PhysicsTest, LayersThatDoNotCollidePassThroughEachOther) {
   engine::Node* floor = CreateFloor();
   floor->SetLayer(9);
