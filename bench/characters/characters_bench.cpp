@@ -14,7 +14,8 @@
 //   max_over_mean = the longest frame with characters over the mean frame without them,
 //   max_over_own_mean = the same over the mean frame with them (target <= 2: no frame of the
 //   play twice as long as its usual frame), and bare_max_over_mean the plain collapse's own (its
-//   first step and first impacts); extra_p99_ms, the 99th percentile of what the characters added
+//   first step and first impacts); frame_max_at, the step of its play the longest frame was;
+//   extra_p99_ms, the 99th percentile of what the characters added
 //   to a frame (frame i of one play against frame i of the other: the same seed plays the same
 //   collapse until the first crush); crushed = characters crushed, fewest over the plays.
 #include "app/autoplay/level_lab.h"
@@ -184,6 +185,9 @@ void BM_CharactersInLargestCollapse(benchmark::State& state) {
   state.counters["max_over_mean"] = meanWithout > 0.0 ? Max(framesWith) / meanWithout : 0.0;
   state.counters["max_over_own_mean"] = meanWith > 0.0 ? Max(framesWith) / meanWith : 0.0;
   state.counters["crushed"] = crushed;
+  // Where in its play the longest frame with characters fell (0: the first step after the blast).
+  const auto longest = std::max_element(framesWith.begin(), framesWith.end());
+  state.counters["frame_max_at"] = framesWith.empty() ? 0.0 : static_cast<double>((longest - framesWith.begin()) % kSteps);
   state.counters["bare_frame_max_ms"] = Max(framesWithout);
   state.counters["bare_max_over_mean"] = meanWithout > 0.0 ? Max(framesWithout) / meanWithout : 0.0;
   // The same seed plays the same collapse with and without them until a ragdoll touches the

@@ -43,6 +43,15 @@ const std::array<PartBody, BodyParts::kCount>& PartBodies() {
   return bodies;
 }
 
+// Sleep thresholds of the parts, above the world's: a crushed ragdoll lying in the rubble keeps
+// its small, jointed limbs trembling at their limits and against the pieces (a forearm's tip
+// moving a few centimetres a second turns it faster than the world's 0.35 rad/s), so with the
+// world's thresholds it stayed awake for seconds after it had visibly come to rest. A part only
+// sleeps after its smoothed speeds have stayed under these for the world's sleep time, so a
+// ragdoll that is still tumbling or sliding is not stopped.
+constexpr float kPartLinearSleep = 0.5f;   // m/s
+constexpr float kPartAngularSleep = 2.0f;  // rad/s
+
 }  // namespace
 
 Ragdoll* Ragdoll::AddTo(engine::Node& character, const BodyParts& parts) {
@@ -59,6 +68,7 @@ Ragdoll* Ragdoll::AddTo(engine::Node& character, const BodyParts& parts) {
     body->SetMass(partBody.mass);
     body->SetIsKinematic(true);
     body->SetAngularDrag(0.3f);
+    body->SetSleepThresholds(kPartLinearSleep, kPartAngularSleep);
     body->SetEnabled(false);
     bodies[i] = body;
     engine::Collider* collider = nullptr;
