@@ -14,6 +14,7 @@
 // 1.6 units tall.
 #pragma once
 
+#include "gameplay/characters/character_looks.h"
 #include "platform/render/color.h"
 #include "platform/scene/component.h"
 #include "platform/scene/node.h"
@@ -85,10 +86,6 @@ CharacterModel* BuildCharacter(engine::Node& node, const CharacterLook& look = {
 // "MovementSpeed" (the walk plays while it is at least 0.05).
 std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController();
 
-// The ids the model draws, for checks and the shop.
-const std::vector<std::string>& KnownSkins();
-const std::vector<std::string>& KnownHaircuts();
-const std::vector<std::string>& KnownAccessories();
 // A varied look for the index-th bonus character of a level (stable for an index).
 CharacterLook BonusCharacterLook(int index);
 

@@ -1,6 +1,6 @@
 #include "gameplay/level/level_file.h"
 
-#include "gameplay/characters/character_model.h"
+#include "gameplay/characters/character_looks.h"
 
 #include "platform/device/atomic_file.h"
 #include "platform/device/json_file.h"
