@@ -8,7 +8,7 @@
 #include "platform/render/gl/gl_shaders.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <cstddef>
 #include <string>

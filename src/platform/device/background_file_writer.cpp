@@ -17,6 +17,13 @@ BackgroundFileWriter::~BackgroundFileWriter() {
 }
 
 void BackgroundFileWriter::Write(std::filesystem::path path, std::string bytes) {
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: the write lands at once (in memory, until the page syncs).
+  const Status written = WriteFileAtomically(path, bytes);
+  std::lock_guard lock(m_mutex);
+  if (!written && m_failure) m_failure = written;
+  return;
+#endif
   {
     std::lock_guard lock(m_mutex);
     // The older bytes of this file would be replaced at once: skip their write.

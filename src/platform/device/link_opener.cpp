@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -51,6 +55,11 @@ Status SystemLinkOpener::Open(const std::string& url) {
     return Status::Failure(fmt::format("refusing to open {:?}: not an http:// or https:// link", url),
                            std::make_error_code(std::errc::invalid_argument));
   }
+#if defined(__EMSCRIPTEN__)
+  // In the browser: a new tab, which the page cannot reach back through.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return Status::Success();
+#else
   // posix_spawnp takes non-const strings; these copies live until it returns.
   std::string program = m_program;
   std::string argument = url;
@@ -69,6 +78,7 @@ Status SystemLinkOpener::Open(const std::string& url) {
     }
   }).detach();
   return Status::Success();
+#endif
 }
 
 Status Browser::OpenLink(std::string_view url) {

@@ -1,15 +1,25 @@
 #include "platform/device/network.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <net/if.h>
+#endif
 
 namespace engine {
 namespace {
 const NetworkReachability* g_reachability = nullptr;
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// In the browser: what the page knows of the connection.
+EM_JS(int, td_navigator_online, (), { return navigator.onLine ? 1 : 0; });
+
+bool InterfaceReachability::IsReachable() const { return td_navigator_online() != 0; }
+#else
 bool InterfaceReachability::IsReachable() const {
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return false;
@@ -24,6 +34,7 @@ bool InterfaceReachability::IsReachable() const {
   ::freeifaddrs(list);
   return reachable;
 }
+#endif
 
 const NetworkReachability& Network::Reachability() {
   static const InterfaceReachability system;

@@ -13,6 +13,9 @@ int WorkerPool::MachineThreads(int limit) {
 
 void WorkerPool::SetThreadCount(int threads) {
   threads = std::max(1, threads);
+#if defined(__EMSCRIPTEN__)
+  threads = 1;  // no threads in the browser build
+#endif
   if (threads == threadCount()) return;
   Stop();
   m_stopping = false;

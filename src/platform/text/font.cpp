@@ -2,7 +2,9 @@
 
 #include "platform/log/log.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -81,6 +83,18 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
 }
 
 std::shared_ptr<Font> Font::FindByFamily(const std::string& family, bool bold) {
+#if defined(__EMSCRIPTEN__)
+  // The browser build packs its fonts as "/fonts/<family without spaces>[-Bold].ttf".
+  std::string file = "/fonts/";
+  for (char c : family) {
+    if (c != ' ') file += c;
+  }
+  file += bold ? "-Bold.ttf" : ".ttf";
+  std::string loadError;
+  auto packed = Load(file, &loadError);
+  if (!packed) log::Error("Text: no font file for family '{}'{}: {}", family, bold ? " (bold)" : "", loadError);
+  return packed;
+#else
   // A private configuration, destroyed after the lookup: nothing of fontconfig stays allocated
   // (the process-wide one of FcInit is never freed) and no state is shared with other users.
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -112,6 +126,7 @@ std::shared_ptr<Font> Font::FindByFamily(const std::string& family, bool bold) {
   auto font = Load(path, &error);
   if (!font) log::Error("Text: {}", error);
   return font;
+#endif
 }
 
 std::shared_ptr<Font> Font::Default(bool bold) {

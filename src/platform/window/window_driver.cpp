@@ -5,9 +5,12 @@
 #include "platform/log/log.h"
 #include "platform/scene/runtime.h"
 #include "platform/window/sdl_input.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser.h"
+#endif
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -121,6 +124,14 @@ bool WindowDriver::Open(std::string* error) {
     }
     m_ownsVideo = true;
   }
+#if defined(__EMSCRIPTEN__)
+  // The canvas fills the page; SDL follows the page's size and pixel ratio from then on.
+  if (m_settings.screenshotPath.empty()) {
+    const glm::ivec2 page = web::PageSize();
+    m_settings.width = page.x;
+    m_settings.height = page.y;
+  }
+#endif
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
   if (m_settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (m_settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
@@ -132,10 +143,17 @@ bool WindowDriver::Open(std::string* error) {
   std::string lastError;
   for (int samples : sampleChoices) {
     SDL_GL_ResetAttributes();
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -171,6 +189,11 @@ bool WindowDriver::Open(std::string* error) {
 }
 
 void WindowDriver::Close() {
+#if defined(__EMSCRIPTEN__)
+  // The page owns the canvas: it keeps showing the last frame after the game ends (the tab's
+  // closing frees the context).
+  if (m_window) return;
+#endif
   if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
   if (m_window) SDL_DestroyWindow(m_window);
   m_context = nullptr;
@@ -231,6 +254,9 @@ void WindowDriver::PumpEvents(Runtime& runtime) {
           case SDL_WINDOWEVENT_HIDDEN:
             if (!m_minimised && onBackground) onBackground();
             m_minimised = true;
+#if defined(__EMSCRIPTEN__)
+            web::PersistStorage();  // the page may be closed while hidden
+#endif
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
@@ -273,7 +299,11 @@ int WindowDriver::Run(Runtime& runtime) {
     if (runtime.quitRequested()) break;
     if (m_minimised && !screenshot) {
       // Like a phone app in the background: no frames until restored.
+#if defined(__EMSCRIPTEN__)
+      web::WaitForNextFrame();
+#else
       SDL_WaitEventTimeout(nullptr, 100);
+#endif
       last = SDL_GetPerformanceCounter();
       continue;
     }
@@ -284,12 +314,17 @@ int WindowDriver::Run(Runtime& runtime) {
     ApplySwapInterval(runtime.time().vSyncCount);
     runtime.RunFrame(dt);
 
+#if defined(__EMSCRIPTEN__)
+    // The browser paces the frames.
+    web::WaitForNextFrame();
+#else
     const int target = runtime.time().targetFrameRate;
     if (!screenshot && target > 0 && m_swapInterval == 0) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
       const double wait = 1.0 / target - spent;
       if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+#endif
   }
   runtime.RemoveStage(FramePhase::Present, this);
   if (screenshot && !m_screenshotWritten && m_exitCode == 0) {
@@ -324,6 +359,9 @@ void WindowDriver::RunStage(FramePhase phase, Runtime& runtime, float) {
     if (request.done) request.done(ok, error);
   }
   SDL_GL_SwapWindow(m_window);
+#if defined(__EMSCRIPTEN__)
+  web::FramePresented();
+#endif
 }
 
 }  // namespace engine

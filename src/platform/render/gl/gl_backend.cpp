@@ -9,7 +9,7 @@
 #include "platform/text/glyph_atlas.h"
 #include "platform/render/render_backend.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -58,8 +58,14 @@ class GlRenderBackend final : public RenderBackend {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
-      if (error) *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " context; 3.3 is needed";
+#if defined(__EMSCRIPTEN__)
+    constexpr int kNeeded = 30;  // WebGL 2 is OpenGL ES 3.0
+#else
+    constexpr int kNeeded = 33;
+#endif
+    if (major * 10 + minor < kNeeded) {
+      if (error) *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " context; " +
+                          std::to_string(kNeeded / 10) + "." + std::to_string(kNeeded % 10) + " is needed";
       return false;
     }
     if (!m_lit.Build(gl::kMeshVertex, gl::kLitFragment, "Lit", error) ||
@@ -101,7 +107,9 @@ class GlRenderBackend final : public RenderBackend {
     m_particleStream.Upload(plan.particleInstances.data(), plan.particleInstances.size() * sizeof(ParticleInstance));
     m_glyphStream.Upload(plan.glyphInstances.data(), plan.glyphInstances.size() * sizeof(GlyphInstance));
 
-    glEnable(GL_MULTISAMPLE);
+#if !defined(__EMSCRIPTEN__)
+    glEnable(GL_MULTISAMPLE);  // always on in WebGL
+#endif
     glFrontFace(GL_CW);  // clockwise fronts, see mesh.h
     for (const ViewPlan& view : plan.views) {
       if (view.shadows) RenderShadowMap(plan, view);
@@ -233,7 +241,12 @@ class GlRenderBackend final : public RenderBackend {
     glGenFramebuffers(1, &m_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+#if defined(__EMSCRIPTEN__)
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+#else
     glDrawBuffer(GL_NONE);
+#endif
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       log::Error("Renderer: the shadow map framebuffer is incomplete; shadows are off");

@@ -6,9 +6,22 @@
 
 namespace engine::gl {
 
+std::string ToGlslEs300(std::string_view source) {
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  if (!source.starts_with(kDesktop)) return std::string(source);
+  std::string es = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                   "precision highp sampler2DShadow;\n";
+  es += source.substr(kDesktop.size());
+  return es;
+}
+
 namespace {
 
 GLuint Compile(GLenum stage, const char* source, const char* label, std::string* error) {
+#if defined(__EMSCRIPTEN__)
+  const std::string es = ToGlslEs300(source);
+  source = es.c_str();
+#endif
   GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);

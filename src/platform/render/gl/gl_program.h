@@ -4,15 +4,21 @@
 // it while the context is still current.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <glm/glm.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace engine::gl {
+
+// The GLSL ES 3.00 form (WebGL 2) of one of the GLSL 3.30 sources: the version line becomes
+// "#version 300 es" followed by default precisions (high, as the desktop computes). A source
+// without a leading "#version 330 core" line comes back unchanged.
+std::string ToGlslEs300(std::string_view source);
 
 struct Uniform {
   GLint location = -1;

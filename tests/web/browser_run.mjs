@@ -1,0 +1,202 @@
+// Plays the browser build in headless Chromium: serves the build folder on 127.0.0.1, opens the
+// page once per script (the script's text in the address, ?script=...), waits for the runner's
+// "script: N steps passed" in the page's console and takes a screenshot of the page. The runs
+// share one browser profile, so a later run finds what an earlier one stored.
+//
+//   node --experimental-websocket browser_run.mjs --site DIR --out DIR [--size 540x960]
+//        [--timeout SECONDS] --run NAME=SCRIPT_FILE [--run NAME=SCRIPT_FILE ...]
+//
+// Writes OUT/NAME.png per run and OUT/NAME.log (the console). Exit 0 when every run passed,
+// 1 when one failed, 77 (skipped) when no Chromium is installed.
+import { spawn, execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, writeFileSync, mkdirSync, rmSync, statSync, existsSync } from 'node:fs';
+import { join, extname, normalize } from 'node:path';
+import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
+
+const WebSocketClass = globalThis.WebSocket ?? (() => {
+  try {
+    return createRequire(import.meta.url)('ws');
+  } catch {
+    return null;
+  }
+})();
+if (!WebSocketClass) {
+  console.log('this Node.js has no WebSocket (apt-get install node-ws): the browser test is skipped');
+  process.exit(77);
+}
+
+const args = process.argv.slice(2);
+const options = { runs: [], size: '540x960', timeout: 240 };
+for (let i = 0; i < args.length; ++i) {
+  const value = args[i + 1];
+  switch (args[i]) {
+    case '--site': options.site = value; ++i; break;
+    case '--out': options.out = value; ++i; break;
+    case '--size': options.size = value; ++i; break;
+    case '--timeout': options.timeout = Number(value); ++i; break;
+    case '--query': options.query = value; ++i; break;
+    case '--run': {
+      const at = value.indexOf('=');
+      options.runs.push({ name: value.slice(0, at), script: value.slice(at + 1) });
+      ++i;
+      break;
+    }
+    default: console.error(`browser_run: unknown argument ${args[i]}`); process.exit(2);
+  }
+}
+if (!options.site || !options.out || options.runs.length === 0) {
+  console.error('browser_run: --site, --out and at least one --run are needed');
+  process.exit(2);
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  return null;
+}
+const chromium = findChromium();
+if (!chromium) {
+  console.log('Chromium not found (apt-get install chromium): the browser test is skipped');
+  process.exit(77);
+}
+if (!existsSync(join(options.site, 'tumbledown.wasm'))) {
+  console.error(`browser_run: ${options.site} has no web build (run scripts/web --build-only)`);
+  process.exit(1);
+}
+mkdirSync(options.out, { recursive: true });
+
+// The plain static server of the build folder.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+let transferred = 0;
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  const file = join(options.site, path === '/' ? 'index.html' : path);
+  try {
+    const body = readFileSync(file);
+    transferred += body.length;
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
+                              'Cache-Control': 'no-store' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const profile = mkdtempSync(join(tmpdir(), 'td-chromium-'));
+const [width, height] = options.size.split('x').map(Number);
+const browser = spawn(chromium, [
+  '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
+  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
+  '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`, `--user-data-dir=${profile}`,
+  '--remote-debugging-port=0', 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+let finished = false;
+function finish(code) {
+  if (finished) return;
+  finished = true;
+  try { browser.kill('SIGTERM'); } catch { /* gone */ }
+  server.close();
+  setTimeout(() => {
+    try { rmSync(profile, { recursive: true, force: true }); } catch { /* busy */ }
+    process.exit(code);
+  }, 500);
+}
+const endpoint = await new Promise((resolve, reject) => {
+  let text = '';
+  browser.stderr.on('data', (chunk) => {
+    text += chunk.toString();
+    const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
+    if (m) resolve(m[1]);
+  });
+  browser.on('exit', (code) => reject(new Error(`Chromium exited (${code}) before it listened:\n${text}`)));
+  setTimeout(() => reject(new Error('Chromium did not start within 30 s')), 30000);
+}).catch((error) => { console.error(String(error)); finish(1); });
+if (!endpoint) await new Promise(() => {});
+
+// The DevTools protocol over the browser's socket.
+const socket = new WebSocketClass(endpoint);
+await new Promise((resolve) => socket.addEventListener('open', resolve));
+let nextId = 1;
+const pending = new Map();
+const listeners = [];
+socket.addEventListener('message', (event) => {
+  const message = JSON.parse(event.data);
+  if (message.id && pending.has(message.id)) {
+    const { resolve, reject } = pending.get(message.id);
+    pending.delete(message.id);
+    if (message.error) reject(new Error(message.error.message));
+    else resolve(message.result);
+  } else if (message.method) {
+    for (const listener of listeners) listener(message);
+  }
+});
+function send(method, params = {}, sessionId = undefined) {
+  const id = nextId++;
+  socket.send(JSON.stringify({ id, method, params, sessionId }));
+  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+}
+
+const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+await send('Runtime.enable', {}, sessionId);
+await send('Page.enable', {}, sessionId);
+await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+
+let failed = false;
+for (const run of options.runs) {
+  const lines = [];
+  const script = readFileSync(run.script, 'utf8');
+  const url = `${origin}/?script=${encodeURIComponent(script)}${options.query ? '&' + options.query : ''}`;
+  const started = Date.now();
+  transferred = 0;
+  const outcome = await new Promise((resolve) => {
+    const timer = setTimeout(() => resolve({ ok: false, why: `no script result within ${options.timeout} s` }),
+                             options.timeout * 1000);
+    const listener = (message) => {
+      if (message.sessionId !== sessionId) return;
+      let text = null;
+      if (message.method === 'Runtime.consoleAPICalled') {
+        text = message.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+      } else if (message.method === 'Runtime.exceptionThrown') {
+        const d = message.params.exceptionDetails;
+        text = `uncaught: ${d.exception?.description ?? d.text}`;
+      }
+      if (text === null) return;
+      lines.push(text);
+      console.log(`[${run.name}] ${text}`);
+      let result = null;
+      if (/^script: \d+ steps passed/m.test(text)) result = { ok: true };
+      else if (/^script: failed/m.test(text)) result = { ok: false, why: text };
+      else if (/Aborted\(|^uncaught:/.test(text)) result = { ok: false, why: text };
+      if (result) {
+        clearTimeout(timer);
+        listeners.splice(listeners.indexOf(listener), 1);
+        resolve(result);
+      }
+    };
+    listeners.push(listener);
+    send('Page.navigate', { url }, sessionId);
+  });
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  const shot = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
+  const png = join(options.out, `${run.name}.png`);
+  writeFileSync(png, Buffer.from(shot.data, 'base64'));
+  writeFileSync(join(options.out, `${run.name}.log`), lines.join('\n') + '\n');
+  if (outcome.ok) {
+    console.log(`browser: ${run.name} passed in ${seconds} s (${(transferred / 1048576).toFixed(1)} MB served), ` +
+                `screenshot ${png} (${statSync(png).size} bytes)`);
+  } else {
+    failed = true;
+    console.log(`browser: ${run.name} FAILED after ${seconds} s: ${outcome.why}`);
+    break;
+  }
+}
+finish(failed ? 1 : 0);
