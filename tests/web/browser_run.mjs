@@ -4,7 +4,11 @@
 // share one browser profile, so a later run finds what an earlier one stored.
 //
 //   node --experimental-websocket browser_run.mjs --site DIR --out DIR [--size 540x960]
-//        [--timeout SECONDS] --run NAME=SCRIPT_FILE [--run NAME=SCRIPT_FILE ...]
+//        [--timeout SECONDS] [--query 'args=...'] [--until REGEX]
+//        --run NAME=SCRIPT_FILE [--run NAME=SCRIPT_FILE ...]
+//
+// SCRIPT_FILE "-" opens the page without a script; --until then names the console line that
+// ends the run (for example the autoplay's summary), and --query adds to the address.
 //
 // Writes OUT/NAME.png per run and OUT/NAME.log (the console). Exit 0 when every run passed,
 // 1 when one failed, 77 (skipped) when no Chromium is installed.
@@ -37,6 +41,7 @@ for (let i = 0; i < args.length; ++i) {
     case '--size': options.size = value; ++i; break;
     case '--timeout': options.timeout = Number(value); ++i; break;
     case '--query': options.query = value; ++i; break;
+    case '--until': options.until = new RegExp(value, 'm'); ++i; break;
     case '--run': {
       const at = value.indexOf('=');
       options.runs.push({ name: value.slice(0, at), script: value.slice(at + 1) });
@@ -153,8 +158,11 @@ await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFac
 let failed = false;
 for (const run of options.runs) {
   const lines = [];
-  const script = readFileSync(run.script, 'utf8');
-  const url = `${origin}/?script=${encodeURIComponent(script)}${options.query ? '&' + options.query : ''}`;
+  const query = [];
+  if (run.script !== '-') query.push(`script=${encodeURIComponent(readFileSync(run.script, 'utf8'))}`);
+  if (options.query) query.push(options.query);
+  const url = `${origin}/?${query.join('&')}`;
+  const passed = options.until ?? /^script: \d+ steps passed/m;
   const started = Date.now();
   transferred = 0;
   const outcome = await new Promise((resolve) => {
@@ -173,7 +181,7 @@ for (const run of options.runs) {
       lines.push(text);
       console.log(`[${run.name}] ${text}`);
       let result = null;
-      if (/^script: \d+ steps passed/m.test(text)) result = { ok: true };
+      if (passed.test(text)) result = { ok: true };
       else if (/^script: failed/m.test(text)) result = { ok: false, why: text };
       else if (/Aborted\(|^uncaught:/.test(text)) result = { ok: false, why: text };
       if (result) {

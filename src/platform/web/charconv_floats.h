@@ -3,6 +3,7 @@
 // (cmake/WebPlatform.cmake). The output is the standard's: the shortest digits that read back to
 // the same value (taken from fmt, which computes them the same way), written in plain form as the
 // shorter of fixed and scientific notation (fixed on a tie), or in fixed notation when asked.
+// tests/web/charconv_floats_test.cpp holds them to the desktop library's output.
 #pragma once
 
 #if defined(__cplusplus)
@@ -110,7 +111,10 @@ template <class T>
 std::to_chars_result ToChars(char* first, char* last, T value, bool fixedOnly) {
   const Shortest s = Decompose(value);
   if (s.special) return Put(first, last, s.text);
-  const std::string fixed = Fixed(s);
+  // Past the shortest digits a whole number is written with its exact digits, as the standard
+  // does (1e23 is "99999999999999991611392" in fixed notation).
+  const std::string fixed =
+      s.exponent > static_cast<int>(s.digits.size()) ? fmt::format("{:.0f}", value) : Fixed(s);
   if (fixedOnly) return Put(first, last, fixed);
   const std::string scientific = Scientific(s);
   return Put(first, last, scientific.size() < fixed.size() ? scientific : fixed);
