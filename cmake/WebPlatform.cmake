@@ -37,8 +37,9 @@ endfunction()
 td_web_target(Threads::Threads)
 td_web_target(glm::glm INCLUDES ${_web_include})
 td_web_target(nlohmann_json::nlohmann_json INCLUDES ${_web_include})
-td_web_target(fmt::fmt INCLUDES ${_web_include} DEFINES FMT_HEADER_ONLY)
-td_web_target(spdlog::spdlog INCLUDES ${_web_include} DEFINES SPDLOG_FMT_EXTERNAL SPDLOG_NO_THREAD_ID LIBS fmt::fmt)
+td_web_target(fmt::fmt INCLUDES ${_web_include} LIBS ${_web_lib}/libfmt.a)
+td_web_target(spdlog::spdlog INCLUDES ${_web_include} DEFINES SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL SPDLOG_NO_THREAD_ID
+  LIBS ${_web_lib}/libspdlog.a fmt::fmt)
 td_web_target(SQLite::SQLite3 INCLUDES ${_web_include} LIBS ${_web_lib}/libsqlite3.a)
 td_web_target(PkgConfig::BULLET INCLUDES ${_web_include}/bullet
   LIBS ${_web_lib}/libBulletDynamics.a ${_web_lib}/libBulletCollision.a ${_web_lib}/libLinearMath.a)
