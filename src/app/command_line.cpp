@@ -35,6 +35,7 @@ std::string CommandLineUsage() {
          "                       shop item when one is affordable\n"
          "  --script FILE        play the UI test script FILE, then quit: exit 0 when every step\n"
          "                       passed, 1 when one failed, 2 when the script cannot be read\n"
+         "  --seed N             draw the random items (daily gift, shop) from seed N (N > 0)\n"
          "  --help               show this text\n";
 }
 
@@ -68,6 +69,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.autoplaySpend = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--seed") {
+      const std::string* text = value("N");
+      int seed = 0;
+      if (!text || !ParseCount(*text, seed) || seed == 0) {
+        return fail("--seed: '" + (text ? *text : std::string()) + "' is not a whole number above 0");
+      }
+      options.seed = seed;
     } else if (arg == "--frames" || arg == "--autoplay") {
       const std::string* text = value("N");
       int count = 0;

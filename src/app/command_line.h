@@ -17,6 +17,7 @@ struct CommandLine {
   std::optional<int> autoplay;        // play this many levels headless
   bool autoplayLoseFirst = false;     // ... losing each level's first attempt
   bool autoplaySpend = false;         // the autoplay spends its coins as a player would (shop, upgrades)
+  std::optional<int> seed;            // seed of the random item draws (gift, shop), for replays
   std::optional<std::string> script;  // play this UI test script (app/script/script.h), then quit
   std::optional<std::pair<int, int>> window;  // the window's size in window units ("1920x1080")
   bool help = false;

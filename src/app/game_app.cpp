@@ -7,6 +7,7 @@
 #include "app/scenes/scene_builders.h"
 #include "app/script/script_runner.h"
 #include "config/config_loader.h"
+#include "data/game_datas.h"
 #include "platform/canvas/demo/canvas_demo.h"
 #include "platform/demo/render_demo.h"
 #include "platform/device/device.h"
@@ -179,6 +180,7 @@ int RunGame(const CommandLine& options) {
     if (status.Code() == std::errc::resource_unavailable_try_again) return 3;
     engine::log::Warning("{}", status.Error());
   }
+  if (options.seed) GameDatas::SetContentSeed(static_cast<uint64_t>(*options.seed));
   if (options.autoplay) {
     const int code = RunAutoplay(*options.autoplay, std::cout, options.autoplayLoseFirst, options.autoplaySpend);
     engine::StopDevice();

@@ -49,6 +49,7 @@ void GameDatas::SetNotificationSettingChangedHandler(std::function<void()> handl
 void GameDatas::ResetClassWideState() {
   s_isInitialized = false;
   s_notificationSettingChanged = nullptr;
+  s_contentSeed = 0;
 }
 
 void GameDatas::SetCatalogue(const GameConfig* config, const GameAssets* assets) {

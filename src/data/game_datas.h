@@ -255,6 +255,9 @@ class GameDatas {
   using RandomIndexSource = std::function<std::int32_t(std::int32_t count)>;
   // The draws of the random selections; default: a generator seeded from the clock.
   void SetContentRandomSource(RandomIndexSource source);
+  // A seed for that default generator in every GameDatas made from now on (0: the clock), so
+  // that a run can be replayed with the same random items.
+  static void SetContentSeed(std::uint64_t seed) { s_contentSeed = seed; }
 
   // Entry `index` of the saved list, or nullptr.
   UnlockableContentData* GetUnlockableContentData(std::int32_t index);
@@ -329,6 +332,7 @@ class GameDatas {
   std::function<std::uint32_t()> m_utcTime;
   RandomIndexSource m_randomIndex;
   std::uint64_t m_randomState = 0;
+  static inline std::uint64_t s_contentSeed = 0;
   engine::Subscription m_observedListSubscription;
   // Logs a failed background save and marks the record for writing again.
   void TakeBackgroundSaveFailure();

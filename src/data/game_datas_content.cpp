@@ -28,7 +28,9 @@ void GameDatas::SetContentRandomSource(RandomIndexSource source) { m_randomIndex
 std::int32_t GameDatas::DrawIndex(std::int32_t count) {
   if (m_randomIndex) return std::clamp(m_randomIndex(count), 0, count - 1);
   if (m_randomState == 0) {
-    m_randomState = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+    m_randomState = s_contentSeed != 0
+                        ? s_contentSeed
+                        : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
   }
   // splitmix64
   std::uint64_t z = (m_randomState += 0x9E3779B97F4A7C15ull);

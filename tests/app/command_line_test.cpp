@@ -22,10 +22,12 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
   ASSERT_TRUE(spend.error.empty()) << spend.error;
   EXPECT_TRUE(spend.options.autoplaySpend);
 
-  auto script = Tolvek::ParseCommandLine({"--script", "menu.td", "--headless", "--data-dir", "/tmp/y"});
+  auto script = Tolvek::ParseCommandLine({"--script", "menu.td", "--headless", "--data-dir", "/tmp/y", "--seed", "7"});
   ASSERT_TRUE(script.error.empty()) << script.error;
   EXPECT_EQ(script.options.script, "menu.td");
   EXPECT_TRUE(script.options.headless);
+  EXPECT_EQ(script.options.seed, 7);
+  EXPECT_FALSE(result.options.seed.has_value()) << "the clock's seed unless asked";
 
   auto landscape = Tolvek::ParseCommandLine({"--window", "1920x1080", "--screenshot", "wide.png"});
   ASSERT_TRUE(landscape.error.empty()) << landscape.error;
@@ -65,6 +67,9 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--headless", "--autoplay-spend"}, "--autoplay-spend goes with --autoplay N"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
       {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--seed", "0"}, "--seed: '0' is not a whole number above 0"},
+      {{"--seed", "x"}, "--seed: 'x' is not a whole number above 0"},
+      {{"--seed"}, "--seed: '' is not a whole number above 0"},
       {{"--script"}, "--script needs a value"},
       {{"--window", "1920"}, "--window: '1920' is not a size"},
       {{"--window", "10x10"}, "--window: '10x10' is not a size"},

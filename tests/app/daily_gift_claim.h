@@ -9,13 +9,26 @@
 
 namespace testsupport {
 
-// True when the gift popup was open and is now claimed and closed.
-inline bool ClaimDailyGift(engine::HeadlessDriver& driver) {
+// What the day's gift popup offered: a content, or else coins.
+struct OfferedGift {
+  Tolvek::UnlockableContentRef content;
+  uint64_t coins = 0;
+};
+
+// The gift popup when it is open and clickable, else null.
+inline Tolvek::ItemUnlockPopup* OpenDailyGift(engine::HeadlessDriver& driver) {
   using namespace Tolvek;
   auto* manager = engine::Runtime::Get().FindObjectOfType<MainSceneUIManager>();
   auto* popup = manager ? dynamic_cast<ItemUnlockPopup*>(manager->GetPopup(KindOf<ItemUnlockPopup>())) : nullptr;
-  if (!popup || !popup->node().activeSelf()) return false;
-  if (!driver.RunUntil([popup] { return popup->CanClick(); }, 300)) return false;
+  if (!popup || !popup->node().activeSelf()) return nullptr;
+  return driver.RunUntil([popup] { return popup->CanClick(); }, 300) ? popup : nullptr;
+}
+
+// True when the gift popup was open and is now claimed and closed; `offered` gets what it showed.
+inline bool ClaimDailyGift(engine::HeadlessDriver& driver, OfferedGift* offered = nullptr) {
+  Tolvek::ItemUnlockPopup* popup = OpenDailyGift(driver);
+  if (!popup) return false;
+  if (offered) *offered = {popup->content(), popup->softEarn()};
   popup->OnCloseButtonPressed();
   return driver.RunUntil([popup] { return !popup->node().activeSelf(); }, 300);
 }

@@ -63,9 +63,11 @@ class MainSceneTest : public ::testing::Test {
     RegisterGameScenes(driver->runtime(), loaded.Value().config, loaded.Value().assets, {.headless = true});
     driver->runtime().LoadScene("InitScene");
     ASSERT_TRUE(driver->RunUntil([this] { return MenuReady(); }, 600));
-    giftClaimed = testsupport::ClaimDailyGift(*driver);
+    if (ClaimGiftOnBoot()) giftClaimed = testsupport::ClaimDailyGift(*driver, &offered);
   }
+  virtual bool ClaimGiftOnBoot() const { return true; }
   bool giftClaimed = false;
+  testsupport::OfferedGift offered;
   virtual bool MenuReady() const { return GameManager::levelLoaded && MenuIsCurrentAndClickable(); }
   void TearDown() override {
     systems.reset();
@@ -275,11 +277,71 @@ TEST_F(MainSceneTest, TheBoomButtonWorksFromTheFirstBombAndPopsUpWhenAllArePlace
 }
 
 TEST_F(MainSceneTest, TheDailyGiftIsGivenOnceADayRightAfterTheMenuShows) {
-  const uint64_t gift = ApplicationManager::config().meta.dailyMainCurrencyGiftValue;
+  // A fresh player has shop items left: the gift is one of them, unlocked and worn on claim.
+  GameDatas& datas = ApplicationManager::datas();
   EXPECT_TRUE(giftClaimed) << "the first show of the day opens the gift popup";
-  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "claiming it gives the coins";
-  EXPECT_FALSE(ApplicationManager::datas().hasDailyGiftAvailable());
+  ASSERT_NE(offered.content, nullptr) << "shop items remain: the gift is one of them, not coins";
+  const UnlockableContent& item = *offered.content;
+  EXPECT_EQ(item.claimType, ClaimType::Shop) << "drawn like the shop's random unlock";
+  EXPECT_NE(item.index, 0) << "item 0 is owned from the start";
+  EXPECT_TRUE(datas.IsContentUnlocked(item));
+  EXPECT_EQ(datas.GetCurrentUnlockableContent(item.unlockableContentType).get(), &item) << "worn, as the shop does";
+  EXPECT_EQ(datas.GetCurrencyValue("Coin"), 0u) << "no coins besides";
+  for (const UnlockableContentInfo& info : ApplicationManager::assets().unlockableContentInfoArray) {
+    const auto unlocked = datas.GetUnlockableContentData(static_cast<int32_t>(info.unlockableContentType))->unlockedContentList;
+    EXPECT_EQ(unlocked.size(), info.unlockableContentType == item.unlockableContentType ? 2u : 1u)
+        << "exactly the offered item is unlocked";
+  }
+  EXPECT_FALSE(datas.hasDailyGiftAvailable());
 
+  StartLevel();
+  hud().m_homeBtn->InvokeOnClick();
+  ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
+  EXPECT_FALSE(testsupport::ClaimDailyGift(*driver)) << "no second popup the same day";
+  EXPECT_EQ(datas.GetCurrencyValue("Coin"), 0u);
+}
+
+// The gift left unclaimed on boot, to close it another way.
+class DailyGiftTest : public MainSceneTest {
+ protected:
+  bool ClaimGiftOnBoot() const override { return false; }
+};
+
+TEST_F(DailyGiftTest, TheBackKeyClosesTheContentGiftAndStillGrantsIt) {
+  ItemUnlockPopup* popup = testsupport::OpenDailyGift(*driver);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->m_unlockedItemType, UnlockedItemType::UNLOCKABLECONTENT);
+  const UnlockableContentRef item = popup->content();
+  ASSERT_NE(item, nullptr);
+  GameDatas& datas = ApplicationManager::datas();
+  EXPECT_FALSE(datas.IsContentUnlocked(*item)) << "offered while still locked";
+  EXPECT_TRUE(popup->m_unlockableContentIcon->node().activeInHierarchy());
+  EXPECT_EQ(popup->m_contentNameText->text(), item->displayName.empty() ? item->name : item->displayName);
+  PressBack();
+  ASSERT_TRUE(driver->RunUntil([popup] { return !popup->node().activeSelf(); }, 300));
+  EXPECT_TRUE(datas.IsContentUnlocked(*item)) << "the gift is never lost";
+  EXPECT_EQ(datas.GetCurrentUnlockableContent(item->unlockableContentType), item);
+  EXPECT_TRUE(MenuIsCurrentAndClickable()) << "back closed only the popup";
+}
+
+// Every shop item already won by video: no random item remains, so the gift is coins.
+class NoShopItemLeftTest : public MainSceneTest {
+ protected:
+  void EditCatalogue(GameAssets& assets) override {
+    for (UnlockableContentInfo& info : assets.unlockableContentInfoArray) {
+      for (const UnlockableContentRef& item : info.unlockableContentArray) {
+        if (item && item->claimType == ClaimType::Shop) const_cast<UnlockableContent&>(*item).claimType = ClaimType::RV;
+      }
+    }
+  }
+};
+
+TEST_F(NoShopItemLeftTest, WithNoRandomItemLeftTheGiftIsTheConfiguredCoinsOnceADay) {
+  const uint64_t gift = ApplicationManager::config().meta.dailyMainCurrencyGiftValue;
+  ASSERT_TRUE(giftClaimed);
+  EXPECT_EQ(offered.content, nullptr);
+  EXPECT_EQ(offered.coins, gift);
+  EXPECT_EQ(ApplicationManager::datas().GetCurrencyValue("Coin"), gift) << "claiming it gives the coins";
   StartLevel();
   hud().m_homeBtn->InvokeOnClick();
   ASSERT_TRUE(driver->RunUntil([this] { return MenuIsCurrentAndClickable() && GameManager::levelLoaded; }, 600));
@@ -323,7 +385,9 @@ TEST_F(MainSceneTest, TheNoAdsButtonFollowsTheSettingAndHidesOnceNoAdsIsBought) 
 }
 
 TEST_F(MainSceneTest, TheShopOpensOverTheMenuWithItsBadgeAndBackLeavesTheMenuCurrent) {
-  // The first day's gift pays for a first random item: the badge says so.
+  // Coins enough for a first random item: the badge says so.
+  ApplicationManager::datas().currencyDictionary()["Coin"] = 100'000;
+  ApplicationManager::onCurrencyChange.Raise("Coin", 100'000);
   PushButtonSkin* skin = menu().m_shopBtn->Skin();
   ASSERT_TRUE(skin->HasNotification());
   EXPECT_TRUE(skin->m_notificationParent->activeSelf());
@@ -347,17 +411,21 @@ TEST_F(MainSceneTest, TheShopOpensOverTheMenuWithItsBadgeAndBackLeavesTheMenuCur
 }
 
 TEST_F(MainSceneTest, TheGameplayIsToldWhatThePlayerHasEquippedAsItChanges) {
-  // A fresh player wears item 0 of every kind.
+  // A fresh player wears item 0 of every kind, but for the kind of the day's gift, which is worn.
   std::optional<EquippedOutfit> outfit = GameplayServices::Outfit();
   ASSERT_TRUE(outfit.has_value()) << "the main scene connects the player's equipment";
-  EXPECT_EQ(*outfit, (EquippedOutfit{"Skin_Classic", "Hair_ShortCrop", "Acc_HardHat"}));
+  ASSERT_NE(offered.content, nullptr);
+  EquippedOutfit fresh{"Skin_Classic", "Hair_ShortCrop", "Acc_HardHat"};
+  std::string* gifted[] = {&fresh.skin, &fresh.haircut, &fresh.accessory};
+  *gifted[static_cast<size_t>(offered.content->unlockableContentType)] = offered.content->contentToLoad;
+  EXPECT_EQ(*outfit, fresh);
   GameDatas& datas = ApplicationManager::datas();
   datas.SetCurrentUnlockableContent(UnlockableContentType::CHARACTER_SKIN, 3);
   datas.SetCurrentUnlockableContent(UnlockableContentType::ACCESSORIES, 3);
   outfit = GameplayServices::Outfit();
   ASSERT_TRUE(outfit.has_value());
   EXPECT_EQ(outfit->skin, datas.GetUnlockableContent(UnlockableContentType::CHARACTER_SKIN, 3)->contentToLoad);
-  EXPECT_EQ(outfit->haircut, "Hair_ShortCrop");
+  EXPECT_EQ(outfit->haircut, fresh.haircut);
   EXPECT_EQ(outfit->accessory, datas.GetUnlockableContent(UnlockableContentType::ACCESSORIES, 3)->contentToLoad);
   EXPECT_NE(outfit->skin, "Skin_Classic");
 }

@@ -10,6 +10,7 @@
 #include "ui/framework/ui_services.h"
 #include "ui/screens/purchasing/purchase_screens.h"
 #include "ui/screens/settings_panel.h"
+#include "ui/screens/shop_item_icons.h"
 
 namespace Tolvek {
 
@@ -70,6 +71,7 @@ void ItemUnlockPopup::Init(UnlockableContentRef _unlockableContent, std::functio
   m_granted = m_content == nullptr;
   m_descriptionTextString = "A new friend joins the demolition crew!";
   if (auto* text = m_descriptionText.get()) text->SetText(m_descriptionTextString);
+  if (auto* icon = m_unlockableContentIcon.get(); icon && m_content) icon->SetSprite(ShopItemIconSprite(*m_content));
   if (auto* name = m_contentNameText.get(); name && m_content) {
     name->SetText(m_content->displayName.empty() ? m_content->name : m_content->displayName);
   }

@@ -228,7 +228,9 @@ void MainPanel::FinishShow() {
 void MainPanel::OneTimeOffer() {
   const uint64_t coins = UIServices::Config().meta.dailyMainCurrencyGiftValue;
   if (AUIManager* manager = UIManager(); manager && manager->GetPopup(KindOf<ItemUnlockPopup>())) {
-    UnlockableContentRef content = m_randomGiftContent ? m_randomGiftContent() : nullptr;
+    // While random content remains the gift is one of them, drawn like the shop's random unlock.
+    GameDatas& datas = UIServices::Datas();
+    UnlockableContentRef content = datas.HasRandomUnlockableContentRemaining() ? datas.SelectRandomUnlockableContent() : nullptr;
     if (auto* popup = manager->OpenPopup<ItemUnlockPopup>()) {
       if (content) {
         popup->Init(std::move(content), nullptr);

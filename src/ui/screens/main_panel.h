@@ -73,10 +73,9 @@ class MainPanel : public engine::ComponentBase<MainPanel, AUIPanel> {
   engine::Ref<AUITopCanvas> m_currencyBar;
   std::optional<UIKind> m_shopPanelKind;
   std::optional<UIKind> m_settingsPanelKind;
-  // The daily gift opens the item unlock popup with a randomly chosen content while some remain
-  // (this picks it; unset or nullptr: none remains) or else with the configured coins. In a scene
-  // without that popup the coins are credited at once and `m_giftToast` tells the player.
-  std::function<UnlockableContentRef()> m_randomGiftContent;
+  // The daily gift opens the item unlock popup with a random content drawn like the shop's random
+  // unlock while some remain, or else with the configured coins. In a scene without that popup
+  // the coins are credited at once and `m_giftToast` tells the player.
   engine::Ref<engine::Node> m_giftToast;
   // Shown instead of the start hints when the level behind the menu could not be built.
   engine::Ref<engine::ui::Text> m_levelErrorText;

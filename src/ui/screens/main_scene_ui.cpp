@@ -443,6 +443,13 @@ MainSceneUI BuildMainSceneUI(engine::Scene& scene, const MainSceneUIOptions& opt
       UIServices::AddCurrency(currency->name, amount, FeedbackFlags::Haptic | FeedbackFlags::Sound);
     }
   };
+  // A content gift is unlocked and equipped, as the shop's random unlock does.
+  gift->grantContent = [](const UnlockableContent& content) {
+    GameDatas& datas = UIServices::Datas();
+    datas.UnlockContent(content.unlockableContentType, content.index, 0);
+    datas.SetCurrentUnlockableContent(content);
+    UIServices::RequestSave();
+  };
   NoAdsPurchasedPopup* noAds = CreateNoAdsPurchasedPopup(*popups);
   RatingPopup* rating = CreateRatingPopup(*popups);
 

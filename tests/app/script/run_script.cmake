@@ -1,6 +1,7 @@
 # Plays a UI test script with the game binary, headless, in a fresh data folder, and checks the
 # exit code and a pattern of the output (standard output and errors together):
 #   cmake -DGAME=... -DSCRIPT=... -DDATA=... -DEXPECT_CODE=0 -DEXPECT_OUTPUT=regex -P run_script.cmake
+# With -DSEED=N the random items (the daily gift, the shop's random unlock) are drawn from seed N.
 # With -DTHEN=SCRIPT2 the game starts again on the same data folder and plays SCRIPT2, which must
 # pass as well (what survives a restart).
 file(REMOVE_RECURSE "${DATA}")
@@ -31,7 +32,11 @@ foreach(script IN ITEMS "${SCRIPT}" "${THEN}")
   if("${script}" STREQUAL "")
     continue()
   endif()
-  execute_process(COMMAND "${GAME}" --script "${script}" --headless --data-dir "${DATA}"
+  set(seed_args)
+  if(DEFINED SEED)
+    set(seed_args --seed "${SEED}")
+  endif()
+  execute_process(COMMAND "${GAME}" --script "${script}" --headless --data-dir "${DATA}" ${seed_args}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
   if(NOT "${code}" STREQUAL "${EXPECT_CODE}")

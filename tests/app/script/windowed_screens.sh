@@ -3,7 +3,8 @@
 # Exits 77 (skipped) on a machine without xvfb-run.
 #   windowed_screens.sh GAME SCRIPT OUT_DIR [SCRIPT_WITHOUT_ADS]
 # The optional second script plays on a copy of the shipped content whose configuration has ads
-# off (the other content is linked, not copied), in a data folder of its own.
+# off and whose shop items are all won by video, so that no random item remains and the day's gift
+# is its coins (the other content is linked, not copied), in a data folder of its own.
 set -euo pipefail
 game=$1 script=$2 out=$3 withoutAds=${4:-}
 source_content=$(cd "$(dirname "$0")/../../../content" && pwd)
@@ -25,7 +26,8 @@ if [ -n "$withoutAds" ]; then
     [ "$(basename "$entry")" = config ] || ln -s "$entry" "$content/$(basename "$entry")"
   done
   for config in "$source_content"/config/*; do
-    sed 's/"enableAds": true/"enableAds": false/' "$config" > "$content/config/$(basename "$config")"
+    sed -e 's/"enableAds": true/"enableAds": false/' -e 's/"claimType": "Shop"/"claimType": "RV"/' "$config" \
+      > "$content/config/$(basename "$config")"
   done
   TUMBLEDOWN_CONTENT_DIR="$content" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --script "$withoutAds" --data-dir "$out/data-without-ads" 2>&1 |

@@ -7,7 +7,7 @@ wait-for GamePanel
 place-bombs
 tap homeBtn
 wait-for MainPanel
-expect-currency Coin = 500   # the first day's gift, nothing for the level left
+expect-currency Coin = 0   # the first day's gift is an item, and nothing for the level left
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 1

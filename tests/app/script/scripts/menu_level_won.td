@@ -8,11 +8,11 @@ expect-text LEVEL 1
 place-bombs
 tap boomButton
 wait 4
-expect-currency Coin = 500   # the first day's gift
+expect-currency Coin = 0   # the first day's gift: a shop item while some remain, no coins
 wait-for WinPanel 30
 tap FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
-expect-currency Coin > 500
+expect-currency Coin > 0
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 2

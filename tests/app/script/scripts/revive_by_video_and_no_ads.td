@@ -35,7 +35,7 @@ wait-for EditorInterstitial 5   # two levels done and the first 30 s gone: the p
 ad close
 tap-any normalCollectBtn noThanksBtn   # later wins: the plain reward after the delay
 wait-for MainPanel
-expect-currency Coin > 600
+expect-currency Coin > 100
 tap noAdsBtn
 wait-for StoreConfirmPopup
 expect-text No Ads

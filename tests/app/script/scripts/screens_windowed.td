@@ -41,7 +41,7 @@ wait 1
 screenshot win_collect.png
 wait-for MainPanel
 wait 2
-expect-currency Coin > 500
+expect-currency Coin > 0
 screenshot menu_again.png
 # The reward buys the pickup coins card's next level: the card shows its new value and price.
 tap Upgrade0/classicBtn

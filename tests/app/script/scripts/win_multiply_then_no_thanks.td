@@ -12,9 +12,9 @@ wait-for WinPanel 30
 remember Coin
 tap FakeRVMultiplyCollectBtn
 wait-for MainPanel
-expect-currency Coin > 600   # at least twice the reward
-expect-bar Coin > 600
-expect-saved Coin > 600
+expect-currency Coin > +100   # at least twice the reward
+expect-bar Coin > +100
+expect-saved Coin > +100
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 2
