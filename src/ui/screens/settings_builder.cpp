@@ -344,7 +344,7 @@ ItemUnlockPopup* CreateItemUnlockPopup(Node& popups) {
   Node* node = ScreenNode(popups, "ItemUnlockPopup");
   auto* group = node->AddComponent<CanvasGroup>();
   Node* backdrop = CreateStretchedNode(*node, "Backdrop");
-  AddImage(*backdrop, look::Hex(0x0A1030, 0.82f));
+  AddImage(*backdrop, look::Hex(0x0A1030, 0.97f));
   // A soft burst of light behind the gift.
   Node* glow = CreateUiNode(*node, "Glow", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 80.0f}, {760.0f, 760.0f});
   Image* glowImage = AddImage(*glow, look::Hex(0xFFE28A, 0.18f), 380.0f);
@@ -357,7 +357,7 @@ ItemUnlockPopup* CreateItemUnlockPopup(Node& popups) {
   glowImage->raycastTarget = false;
 
   Node* titleRoot = CreateUiNode(*node, "Title", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 560.0f}, {900.0f, 170.0f});
-  const char* titles[] = {"DAILY GIFT", "NEW FRIEND!", "NEW ITEM!"};
+  const char* titles[] = {"DAILY GIFT", "NEW LOOK!", "NEW ITEM!"};
   std::vector<engine::Ref<Node>> titleNodes;
   for (int i = 0; i < 3; ++i) {
     Node* title = CreateStretchedNode(*titleRoot, std::string("Title") + std::to_string(i));
@@ -381,8 +381,13 @@ ItemUnlockPopup* CreateItemUnlockPopup(Node& popups) {
   contentBack->SetOutline(8.0f, look::Hex(0xFFFFFF));
   Node* contentIconNode = CreateUiNode(*contentCard, "Icon", glm::vec2(0.5f), glm::vec2(0.5f), {0.0f, 0.0f}, {220.0f, 220.0f});
   Image* contentIcon = look::AddIcon(*contentIconNode, IconKind::Bomb);
-  Node* contentNameNode = CreateUiNode(*content, "Name", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, -70.0f}, {800.0f, 110.0f});
-  Text* contentName = look::Label(*contentNameNode, "", 70.0f);
+  // The item's name on a ribbon of its own, so that it reads over any menu behind.
+  Node* contentNameNode = CreateUiNode(*content, "Name", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, -80.0f}, {720.0f, 120.0f});
+  look::Plate(*contentNameNode, look::Hex(look::kNavy, 0.95f), 60.0f)->SetOutline(6.0f, look::Hex(look::kGold));
+  Node* contentNameLabel = CreateStretchedNode(*contentNameNode, "Label", glm::vec4(24.0f, 8.0f, 24.0f, 8.0f));
+  Text* contentName = look::Label(*contentNameLabel, "", 70.0f, look::Hex(0xFFFFFF));
+  contentName->SetWrap(false);
+  contentName->SetBestFit(true, 36.0f, 70.0f);
   iconNodes.emplace_back(content);
   // An announced item with its outline.
   Node* item = CreateStretchedNode(*iconRoot, "Item");

@@ -4,7 +4,7 @@
 # currency bar and then an upgrade bought, the lose popup of a level lost on purpose, and the
 # shop on two of its tabs.
 wait-for MainPanel
-wait 1
+wait 2
 screenshot gift.png
 tap claimBtn   # the first day's gift
 wait 2
