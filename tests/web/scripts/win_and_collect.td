@@ -1,7 +1,7 @@
 # A fresh player in the browser: the menu, the first level won with its stored bombs, the reward
 # collected; the save file holds the new balance.
 wait-for MainPanel
-tap claimBtn   # the first day's gift
+tap claimBtn   # the first day's gift: a shop item, no coins
 tap startBtn
 wait-for GamePanel
 expect-text LEVEL 1
@@ -10,6 +10,6 @@ tap boomButton
 wait-for WinPanel 30
 tap FakeRVMultiplyCollectBtn   # a first win with ads: the free multiply
 wait-for MainPanel
-expect-currency Coin > 500
-expect-saved Coin > 500
+expect-currency Coin > 100   # the free multiply: at least twice the reward (the gift is an item)
+expect-saved Coin > 100
 wait 1   # the data folder reaches the browser's storage
