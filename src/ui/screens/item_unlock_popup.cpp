@@ -69,7 +69,7 @@ void ItemUnlockPopup::Init(UnlockableContentRef _unlockableContent, std::functio
   m_softEarn = 0;
   m_content = std::move(_unlockableContent);
   m_granted = m_content == nullptr;
-  m_descriptionTextString = "A new friend joins the demolition crew!";
+  m_descriptionTextString = "A new look for your crew, free today!";
   if (auto* text = m_descriptionText.get()) text->SetText(m_descriptionTextString);
   if (auto* icon = m_unlockableContentIcon.get(); icon && m_content) icon->SetSprite(ShopItemIconSprite(*m_content));
   if (auto* name = m_contentNameText.get(); name && m_content) {
