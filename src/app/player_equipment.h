@@ -1,9 +1,9 @@
 // What the player has equipped, told to the gameplay: the equipped skin, haircut and accessory
 // of the player data, by the catalogue's `contentToLoad` ids, read afresh at every ask (so the
-// shop's last equip shows on the next level built). Holds references: the player data and the
-// catalogue must outlive it.
+// shop's last equip shows on the next level built). Holds a reference: the player data must
+// outlive it.
 //
-//   PlayerEquipment equipment(ApplicationManager::datas(), ApplicationManager::assets());
+//   PlayerEquipment equipment(ApplicationManager::datas());
 //   GameplayServices::Set({..., &equipment});
 #pragma once
 
@@ -11,17 +11,15 @@
 
 namespace Tolvek {
 
-struct GameAssets;
 class GameDatas;
 
 class PlayerEquipment final : public EquippedContent {
  public:
-  PlayerEquipment(const GameDatas& datas, const GameAssets& assets) : m_datas(datas), m_assets(assets) {}
+  explicit PlayerEquipment(const GameDatas& datas) : m_datas(datas) {}
   EquippedOutfit Outfit() const override;
 
  private:
   const GameDatas& m_datas;
-  const GameAssets& m_assets;
 };
 
 }  // namespace Tolvek

@@ -86,7 +86,7 @@ void BuildMainScene(engine::Scene& scene, GameplayContent& content, const SceneB
                                                      &content.templates);
   }
   // The level's bonus characters wear what the player has equipped.
-  content.equipment = std::make_unique<PlayerEquipment>(ApplicationManager::datas(), assets);
+  content.equipment = std::make_unique<PlayerEquipment>(ApplicationManager::datas());
   GameplayServices::Set({&ApplicationManager::config(), &assets, &ApplicationManager::datas(), &content.templates,
                          content.levels.get(), content.equipment.get()});
   ConnectInterface();

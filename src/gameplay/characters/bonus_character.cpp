@@ -88,10 +88,7 @@ void BonusCharacter::Awake() {
 void BonusCharacter::WearOutfit(const EquippedOutfit& outfit) {
   CharacterModel* model = m_renderer.get();
   if (!model) return;
-  CharacterLook look = model->look();
-  if (!outfit.skin.empty()) look.skin = outfit.skin;
-  if (!outfit.haircut.empty()) look.haircut = outfit.haircut;
-  if (!outfit.accessory.empty()) look.accessory = outfit.accessory;
+  const CharacterLook look = model->look().Wearing(outfit);
   if (look != model->look()) model->Dress(look);
 }
 

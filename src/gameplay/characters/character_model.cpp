@@ -1,6 +1,7 @@
 #include "gameplay/characters/character_model.h"
 
 #include "gameplay/characters/character_looks.h"
+#include "gameplay/flow/gameplay_services.h"
 
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
@@ -662,6 +663,14 @@ float Smooth(float edge0, float edge1, float x) {
 }
 
 }  // namespace
+
+CharacterLook CharacterLook::Wearing(const EquippedOutfit& outfit) const {
+  CharacterLook look = *this;
+  if (!outfit.skin.empty()) look.skin = outfit.skin;
+  if (!outfit.haircut.empty()) look.haircut = outfit.haircut;
+  if (!outfit.accessory.empty()) look.accessory = outfit.accessory;
+  return look;
+}
 
 std::array<Node*, BodyParts::kCount> BodyParts::All() const {
   return {pelvis.get(), leftHips.get(), leftKnee.get(), leftFoot.get(), rightHips.get(), rightKnee.get(), rightFoot.get(),

@@ -33,12 +33,17 @@ class MeshRenderer;
 
 namespace Tolvek {
 
+struct EquippedOutfit;
+
 struct CharacterLook {
   std::string skin = "Skin_Classic";
   std::string haircut = "Hair_ShortCrop";
   std::string accessory{};  // "" none
   int skinTone = 0;         // index into the skin tones (wraps)
   bool operator==(const CharacterLook&) const = default;
+
+  // This look with the player's equipped pieces put on; a kind with nothing equipped stays as it is.
+  CharacterLook Wearing(const EquippedOutfit& outfit) const;
 };
 
 // The thirteen body transforms, parents before children.

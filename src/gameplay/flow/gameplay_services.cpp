@@ -1,5 +1,7 @@
 #include "gameplay/flow/gameplay_services.h"
 
+#include "data/game_datas.h"
+
 #include <cassert>
 
 namespace Tolvek {
@@ -10,6 +12,15 @@ GameplayServices& Current() {
   return services;
 }
 }  // namespace
+
+EquippedOutfit EquippedOutfit::Of(const GameDatas& datas) {
+  const auto id = [&datas](UnlockableContentType type) {
+    const UnlockableContentRef item = datas.GetCurrentUnlockableContent(type);
+    return item ? item->contentToLoad : std::string{};
+  };
+  return {id(UnlockableContentType::CHARACTER_SKIN), id(UnlockableContentType::HAIRCUT),
+          id(UnlockableContentType::ACCESSORIES)};
+}
 
 void GameplayServices::Set(const GameplayServices& services) { Current() = services; }
 void GameplayServices::Clear() { Current() = GameplayServices{}; }

@@ -25,6 +25,9 @@ struct EquippedOutfit {
   std::string haircut{};
   std::string accessory{};
   bool operator==(const EquippedOutfit&) const = default;
+
+  // What the player data has equipped: the one reading of it, for the levels and the shop's preview.
+  static EquippedOutfit Of(const GameDatas& datas);
 };
 
 // Asked each time a level is built, so a change of equipment shows on the next level.

@@ -3,6 +3,7 @@
 #include "config/game_assets.h"
 #include "data/game_datas.h"
 #include "gameplay/characters/character_model.h"
+#include "gameplay/flow/gameplay_services.h"
 #include "platform/canvas/canvas_group.h"
 #include "platform/canvas/layout.h"
 #include "platform/canvas/ui_builder.h"
@@ -186,21 +187,7 @@ void SetLayerInChildren(Node& node, int layer) {
 }
 
 // The character's look from the player's equipped items.
-CharacterLook EquippedLook() {
-  CharacterLook look;
-  GameDatas& datas = UIServices::Datas();
-  const auto& infos = UIServices::Assets().unlockableContentInfoArray;
-  for (size_t type = 0; type < infos.size(); ++type) {
-    const UnlockableContentRef item = datas.GetCurrentUnlockableContent(infos[type].unlockableContentType);
-    if (!item) continue;
-    switch (infos[type].unlockableContentType) {
-      case UnlockableContentType::CHARACTER_SKIN: look.skin = item->contentToLoad; break;
-      case UnlockableContentType::HAIRCUT: look.haircut = item->contentToLoad; break;
-      case UnlockableContentType::ACCESSORIES: look.accessory = item->contentToLoad; break;
-    }
-  }
-  return look;
-}
+CharacterLook EquippedLook() { return CharacterLook{}.Wearing(EquippedOutfit::Of(UIServices::Datas())); }
 
 // The preview stage: a turntable with the character, the camera and its pose per category, far
 // below the level and on a layer of its own.

@@ -1,5 +1,7 @@
 #include "gameplay/characters/character_model.h"
 
+#include "gameplay/flow/gameplay_services.h"
+
 #include "platform/animation/animator.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -82,6 +84,14 @@ TEST_F(CharacterModelTest, DressingChangesHairAndAccessoryAndUnknownIdsDrawTheDe
   EXPECT_EQ(Outfit(*model, "Outfit_Hair"), 1u);
   EXPECT_LT(model->Renderers().size(), known);
   EXPECT_GT(model->Renderers().size(), 13u);
+}
+
+TEST(CharacterLookTest, WearingPutsOnTheEquippedKindsAndKeepsTheRest) {
+  const CharacterLook own{"Skin_Firefighter", "Hair_Afro", "Acc_HardHat", 2};
+  EXPECT_EQ(own.Wearing({}), own);
+  EXPECT_EQ(own.Wearing({"", "Hair_Mohawk", ""}), (CharacterLook{"Skin_Firefighter", "Hair_Mohawk", "Acc_HardHat", 2}));
+  EXPECT_EQ(own.Wearing({"Skin_Ninja", "Hair_Spiky", "Acc_PartyCrown"}),
+            (CharacterLook{"Skin_Ninja", "Hair_Spiky", "Acc_PartyCrown", 2}));  // the skin tone is the character's own
 }
 
 TEST_F(CharacterModelTest, EveryCatalogueLookIsDrawnWithItsOwnPieces) {
