@@ -43,7 +43,9 @@ function(td_add_test name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${TD_WARNINGS})
+  # The tests' own code (fixtures, expectations, gtest's templates) needs no -O3: at -O1 it builds
+  # about a third faster, while the game code it drives keeps the build type's optimisation.
+  target_compile_options(${name} PRIVATE ${TD_WARNINGS} $<$<CONFIG:Release>:-O1>)
   target_compile_definitions(${name} PRIVATE TD_CONTENT_DIR="${TD_CONTENT_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
