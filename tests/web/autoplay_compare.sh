@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The browser build plays the shipped levels as the desktop build does: the autoplay of all of
-# them (--headless --autoplay 15, stored bombs, seeded randomness) in headless Chromium and in the
-# desktop binary, from fresh data. Every level must end the same way (bombs placed, outcome,
-# reward shown and paid) and be decided within 0.25 s of game time of the desktop's; the levels
-# decided at a different hundredth of a second are listed (the two builds' floating point and
-# C libraries differ, so a collapse can diverge slightly). Exits 77 (skipped) without a web build,
-# Chromium or Node.js.
+# The browser build plays the shipped levels as the desktop build does, bit for bit: the autoplay
+# of all of them (--headless --autoplay 15, stored bombs, seeded randomness) in headless Chromium
+# and in the desktop binary, from fresh data. Every level must end the same way (bombs placed,
+# outcome, decision time, reward shown and paid) with the same physics state hash at its decision
+# (every body's place, rotation and velocities). Both builds take their trigonometric functions
+# from src/platform/libm/; with the C libraries' own, a third of the levels collapsed differently.
+# Exits 77 (skipped) without a web build, Chromium or Node.js.
 #   autoplay_compare.sh GAME SITE_DIR OUT_DIR
 set -euo pipefail
 game=$1 site=$2 out=$3
@@ -26,25 +26,28 @@ node ${flag[@]+"${flag[@]}"} "$(dirname "$0")/browser_run.mjs" --site "$site" --
 [ "$status" -eq 77 ] && { echo "Chromium not found: skipped"; exit 77; }
 grep -E '^(level_|autoplay:)' "$out/autoplay.log" >"$out/browser.txt" || true
 [ "$status" -eq 0 ] || { echo "error: the browser autoplay did not finish (see $out/autoplay.log)" >&2; exit 1; }
-# level_02: bombs 2/2, won, 5.82 s, +100 shown, +100 paid
+# level_02: bombs 2/2, won, 5.82 s, +100 shown, +100 paid, physics 0123456789abcdef
 awk -F', ' '
   function key(line) { return substr(line, 1, index(line, ":") - 1) }
-  function outcome() { return $1 FS $2 FS $4 FS $5 FS $6 }
-  FNR == NR { if ($1 ~ /^level_/) { split($3, t, " "); time[key($1)] = t[1]; rest[key($1)] = outcome() } next }
+  function hash(   i) { for (i = NF; i > 0; --i) if ($i ~ /^physics [0-9a-f]+$/) return substr($i, 9); return "" }
+  function outcome(   i, text) {
+    text = ""
+    for (i = 1; i <= NF; ++i) if ($i !~ /^physics /) text = text (i > 1 ? FS : "") $i
+    return text
+  }
+  FNR == NR { if ($1 ~ /^level_/) { state[key($1)] = hash(); rest[key($1)] = outcome(); ++expected } next }
   $1 ~ /^level_/ {
-    name = key($1); split($3, t, " "); mine = outcome()
-    ++levels
-    if (!(name in time)) { print "error: " name " was played in the browser only"; bad = 1; next }
+    name = key($1); mine = outcome(); ++levels
+    if (!(name in rest)) { print "error: " name " was played in the browser only"; bad = 1; next }
     if (mine != rest[name]) { print "error: " name " ended otherwise: browser \"" mine "\", desktop \"" rest[name] "\""; bad = 1 }
-    d = t[1] - time[name]; if (d < 0) d = -d
-    if (d > 0.25) { print "error: " name " decided at " t[1] " s in the browser, " time[name] " s on the desktop"; bad = 1 }
-    else if (d > 0) { ++differ; list = list " " name " (" time[name] " / " t[1] " s)" }
+    if (hash() == "" || hash() != state[name]) {
+      print "error: " name " physics state at the decision: browser " hash() ", desktop " state[name]; bad = 1
+    }
   }
   END {
     if (levels == 0) { print "error: the browser played no level"; exit 1 }
-    printf "autoplay compare: %d levels end the same way; %d decided at the same hundredth of a second", levels, levels - differ
-    if (differ) printf ", %d not (desktop / browser):%s", differ, list
-    print ""
+    if (levels != expected) { print "error: the browser played " levels " levels, the desktop " expected; bad = 1 }
+    if (!bad) printf "autoplay compare: %d levels end the same way, at the same physics state\n", levels
     exit bad
   }' "$out/desktop.txt" "$out/browser.txt"
 grep -h '^autoplay:' "$out/desktop.txt" | sed 's/^/desktop /'

@@ -21,6 +21,7 @@
 #include "gameplay/level/level_registry.h"
 #include "platform/device/device.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/input/input.h"
 #include "platform/scene/headless_driver.h"
 #include "platform/scene/runtime.h"
@@ -86,6 +87,7 @@ void PrintLevel(std::ostream& out, const AutoplayLevel& level) {
   }
   if (!level.loseNote.empty()) out << " (not lost first: " << level.loseNote << ")";
   if (!level.error.empty()) out << " (" << level.error << ")";
+  if (level.decided) out << fmt::format(", physics {:016x}", level.physicsHash);
   out << "\n";
 }
 
@@ -165,6 +167,7 @@ class AutoplayProgram {
       m_ended = true;
       m_won = isWin;
       if (GameManager* manager = GameManager::instance()) m_endedAt = manager->levelTime();
+      if (const auto* world = engine::PhysicsWorld::Current()) m_endedHash = world->StateHash();
     });
   }
 
@@ -478,6 +481,7 @@ class AutoplayProgram {
     played.won = m_ended && m_won;
     GameManager* manager = GameManager::instance();
     played.seconds = m_ended ? m_endedAt : manager ? manager->levelTime() : 0.0f;
+    played.physicsHash = m_ended ? m_endedHash : 0;
     m_current.reset();
     if (!m_balanceTaken) {
       m_balanceTaken = true;
@@ -657,6 +661,7 @@ class AutoplayProgram {
   bool m_ended = false;
   bool m_won = false;
   float m_endedAt = 0.0f;
+  uint64_t m_endedHash = 0;
   bool m_reported = false;
   engine::Ref<Level> m_previous;
   std::optional<AutoplayLevel> m_current;

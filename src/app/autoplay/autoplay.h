@@ -46,6 +46,9 @@ struct AutoplayLevel {
   bool decided = false;
   bool won = false;
   float seconds = 0.0f;  // game seconds from the start of the level to its decision
+  // PhysicsWorld::StateHash() at the decision: the same in two builds only when the collapse
+  // was simulated bit for bit alike.
+  uint64_t physicsHash = 0;
   std::string error{};   // why the level could not be played
   // The reward the end screen showed ("+N"; -1 when none was shown) and what reached the wallet
   // from the tap that left it.

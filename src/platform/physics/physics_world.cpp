@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 // Bullet's global sleeping delay (seconds under the thresholds before deactivation).
 extern btScalar gDeactivationTime;
@@ -180,6 +181,36 @@ size_t PhysicsWorld::colliderCount() const { return m_impl->colliders.size(); }
 
 size_t PhysicsWorld::dynamicBodyCount() const {
   return static_cast<size_t>(std::count_if(m_impl->bodies.begin(), m_impl->bodies.end(), [](Rigidbody* b) { return !b->isKinematic(); }));
+}
+
+uint64_t PhysicsWorld::StateHash() const {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  const auto mix = [&hash](float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      hash ^= (bits >> (8 * i)) & 0xFFu;
+      hash *= 0x100000001B3ull;
+    }
+  };
+  for (Rigidbody* body : m_impl->bodies) {
+    const auto& link = *body->m_link;
+    if (!link.body || !link.inWorld) {
+      mix(0.0f);
+      continue;
+    }
+    const btRigidBody& rigid = *link.body;
+    const btTransform& transform = rigid.getWorldTransform();
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) mix(transform.getBasis()[row][column]);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      mix(transform.getOrigin()[axis]);
+      mix(rigid.getLinearVelocity()[axis]);
+      mix(rigid.getAngularVelocity()[axis]);
+    }
+  }
+  return hash;
 }
 
 size_t PhysicsWorld::sleepingBodyCount() const {

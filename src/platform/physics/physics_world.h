@@ -83,6 +83,9 @@ class PhysicsWorld final : public FrameStage {
   size_t sleepingBodyCount() const;  // dynamic bodies asleep
   size_t colliderCount() const;
   uint64_t stepCount() const { return m_stepCount; }
+  // FNV-1a over the bits of every body's place, rotation and velocities, in registration order
+  // (bodies not in the world count as absent): equal in two runs only if they simulated alike.
+  uint64_t StateHash() const;
 
   struct Impl;
 

@@ -1,6 +1,7 @@
 // The same scene simulated twice in fresh worlds gives bit-identical transforms. The expected
-// hash pins the result on this toolchain: when a change alters the simulation on purpose, the
-// failure prints the new value to store.
+// hash pins the result (the trigonometry comes from src/platform/libm/, so it is the same with
+// any C library): when a change alters the simulation on purpose, the failure prints the new value
+// to store.
 #include "platform/physics/bare_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -9,6 +10,9 @@
 #include "platform/scene/runtime.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,14 +90,14 @@ TEST(Determinism, AWallCollapseRepeatsBitForBit) {
   const uint64_t first = SimulateSceneWall();
   const uint64_t second = SimulateSceneWall();
   EXPECT_EQ(first, second);
-  constexpr uint64_t kExpected = 0x15ed18ddd23a2b59ull;
+  constexpr uint64_t kExpected = 0xda56044fc6bd8923ull;
   EXPECT_EQ(first, kExpected) << "scene wall hash is 0x" << std::hex << first;
 }
 
 TEST(Determinism, TheBareWorldRepeatsBitForBit) {
   const uint64_t first = SimulateBareWall();
   EXPECT_EQ(first, SimulateBareWall());
-  constexpr uint64_t kExpected = 0x8108b38358679478ull;
+  constexpr uint64_t kExpected = 0x5942feb940126fb6ull;
   EXPECT_EQ(first, kExpected) << "bare wall hash is 0x" << std::hex << first;
 }
 
@@ -106,6 +110,54 @@ TEST(Determinism, TheThreadCountDoesNotChangeTheResult) {
     SCOPED_TRACE(threads);
     EXPECT_EQ(SimulateSceneWall(threads), scene);
     EXPECT_EQ(SimulateBareWall(threads), bare);
+  }
+}
+
+// The world's state hash after the small wall's first half second, `change` applied to its bricks
+// at the end.
+uint64_t WallStateHash(const std::function<void(std::vector<engine::Node*>&)>& change) {
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Wall");
+  engine::PhysicsWorld world(runtime);
+  std::vector<engine::Node*> nodes = engine::BuildBodies(scene, engine::BrickWall(SmallWall()));
+  for (int i = 0; i < 30; ++i) runtime.RunFrame(1.0f / 60.0f);
+  if (change) change(nodes);
+  world.SyncTransforms();
+  return world.StateHash();
+}
+
+// The hash two builds compare to tell whether they simulated alike: one last bit of one brick's
+// place or motion must show.
+TEST(Determinism, TheStateHashSeesOneBitOfOneBodysPlaceOrMotion) {
+  const uint64_t untouched = WallStateHash(nullptr);
+  EXPECT_EQ(WallStateHash(nullptr), untouched);
+  const auto nextUp = [](float value) { return std::nextafter(value, 1e9f); };
+  const struct {
+    const char* what;
+    std::function<void(std::vector<engine::Node*>&)> change;
+  } cases[] = {
+      {"position", [&](std::vector<engine::Node*>& nodes) {
+         glm::vec3 p = nodes[40]->position();
+         p.x = nextUp(p.x);
+         nodes[40]->SetPosition(p);
+       }},
+      {"velocity", [&](std::vector<engine::Node*>& nodes) {
+         auto* body = nodes[40]->GetComponent<engine::Rigidbody>();
+         glm::vec3 v = body->velocity();
+         v.z = nextUp(v.z);
+         body->SetVelocity(v);
+       }},
+      {"angular velocity", [&](std::vector<engine::Node*>& nodes) {
+         auto* body = nodes.back()->GetComponent<engine::Rigidbody>();
+         glm::vec3 w = body->angularVelocity();
+         w.y = nextUp(w.y);
+         body->SetAngularVelocity(w);
+       }},
+      {"a body out of the world", [&](std::vector<engine::Node*>& nodes) { nodes[7]->GetComponent<engine::Rigidbody>()->SetEnabled(false); }},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.what);
+    EXPECT_NE(WallStateHash(item.change), untouched);
   }
 }
 
