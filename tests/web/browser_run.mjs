@@ -4,11 +4,13 @@
 // share one browser profile, so a later run finds what an earlier one stored.
 //
 //   node --experimental-websocket browser_run.mjs --site DIR --out DIR [--size 540x960]
-//        [--timeout SECONDS] [--query 'args=...'] [--until REGEX]
+//        [--timeout SECONDS] [--query 'args=...'] [--until REGEX] [--program NAME] [--isolated]
 //        --run NAME=SCRIPT_FILE [--run NAME=SCRIPT_FILE ...]
 //
 // SCRIPT_FILE "-" opens the page without a script; --until then names the console line that
-// ends the run (for example the autoplay's summary), and --query adds to the address.
+// ends the run (for example the autoplay's summary), and --query adds to the address. --program
+// names the site's program (tumbledown by default); --isolated serves the page cross-origin
+// isolated, which gives its clock microseconds (for the benchmarks).
 //
 // Writes OUT/NAME.png per run and OUT/NAME.log (the console). Exit 0 when every run passed,
 // 1 when one failed, 77 (skipped) when no Chromium is installed.
@@ -32,7 +34,7 @@ if (!WebSocketClass) {
 }
 
 const args = process.argv.slice(2);
-const options = { runs: [], size: '540x960', timeout: 240 };
+const options = { runs: [], size: '540x960', timeout: 240, program: 'tumbledown', isolated: false };
 for (let i = 0; i < args.length; ++i) {
   const value = args[i + 1];
   switch (args[i]) {
@@ -42,6 +44,8 @@ for (let i = 0; i < args.length; ++i) {
     case '--timeout': options.timeout = Number(value); ++i; break;
     case '--query': options.query = value; ++i; break;
     case '--until': options.until = new RegExp(value, 'm'); ++i; break;
+    case '--program': options.program = value; ++i; break;
+    case '--isolated': options.isolated = true; break;
     case '--run': {
       const at = value.indexOf('=');
       options.runs.push({ name: value.slice(0, at), script: value.slice(at + 1) });
@@ -69,7 +73,7 @@ if (!chromium) {
   console.log('Chromium not found (apt-get install chromium): the browser test is skipped');
   process.exit(77);
 }
-if (!existsSync(join(options.site, 'tumbledown.wasm'))) {
+if (!existsSync(join(options.site, `${options.program}.wasm`))) {
   console.error(`browser_run: ${options.site} has no web build (run scripts/web --build-only)`);
   process.exit(1);
 }
@@ -85,8 +89,12 @@ const server = createServer((request, response) => {
   try {
     const body = readFileSync(file);
     transferred += body.length;
-    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    if (options.isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    response.writeHead(200, headers);
     response.end(body);
   } catch {
     response.writeHead(404);
