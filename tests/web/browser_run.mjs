@@ -5,12 +5,21 @@
 //
 //   node --experimental-websocket browser_run.mjs --site DIR --out DIR [--size 540x960]
 //        [--timeout SECONDS] [--query 'args=...'] [--until REGEX] [--program NAME] [--isolated]
+//        [--dpr N] [--mobile] [--throttle KB_PER_S] [--touch-at 'REGEX=X,Y' ...]
 //        --run NAME=SCRIPT_FILE [--run NAME=SCRIPT_FILE ...]
 //
 // SCRIPT_FILE "-" opens the page without a script; --until then names the console line that
 // ends the run (for example the autoplay's summary), and --query adds to the address. --program
 // names the site's program (tumbledown by default); --isolated serves the page cross-origin
 // isolated, which gives its clock microseconds (for the benchmarks).
+//
+// The page as a phone shows it: --dpr sets the device pixel ratio, --mobile emulates a touch screen
+// (the browser then sends touch events), --throttle limits the download rate (to watch the loading
+// screen). --touch-at taps the page with a finger through the DevTools protocol, a trusted gesture
+// like a player's, once a console line matches REGEX (each once per run), at X,Y in fractions of
+// the viewport. Every run also writes OUT/NAME.json: the audio context's state before the first
+// gesture and after the last, the window's and the canvas's sizes, and the loading bar's fill when
+// OUT/NAME-loading.png was taken (with --throttle: once the bar shows a quarter or more).
 //
 // Writes OUT/NAME.png per run and OUT/NAME.log (the console). Exit 0 when every run passed,
 // 1 when one failed, 77 (skipped) when no Chromium is installed.
@@ -34,7 +43,8 @@ if (!WebSocketClass) {
 }
 
 const args = process.argv.slice(2);
-const options = { runs: [], size: '540x960', timeout: 240, program: 'tumbledown', isolated: false };
+const options = { runs: [], size: '540x960', timeout: 240, program: 'tumbledown', isolated: false, dpr: 1,
+                  mobile: false, throttle: 0, touches: [] };
 for (let i = 0; i < args.length; ++i) {
   const value = args[i + 1];
   switch (args[i]) {
@@ -46,6 +56,16 @@ for (let i = 0; i < args.length; ++i) {
     case '--until': options.until = new RegExp(value, 'm'); ++i; break;
     case '--program': options.program = value; ++i; break;
     case '--isolated': options.isolated = true; break;
+    case '--dpr': options.dpr = Number(value); ++i; break;
+    case '--mobile': options.mobile = true; break;
+    case '--throttle': options.throttle = Number(value); ++i; break;
+    case '--touch-at': {
+      const at = value.lastIndexOf('=');
+      const [x, y] = value.slice(at + 1).split(',').map(Number);
+      options.touches.push({ when: new RegExp(value.slice(0, at), 'm'), x, y });
+      ++i;
+      break;
+    }
     case '--run': {
       const at = value.indexOf('=');
       options.runs.push({ name: value.slice(0, at), script: value.slice(at + 1) });
@@ -109,7 +129,7 @@ const [width, height] = options.size.split('x').map(Number);
 const browser = spawn(chromium, [
   '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox',
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--mute-audio',
-  '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`, `--user-data-dir=${profile}`,
+  '--autoplay-policy=document-user-activation-required', `--window-size=${width},${height}`, `--user-data-dir=${profile}`,
   '--remote-debugging-port=0', 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
 let finished = false;
 function finish(code) {
@@ -161,7 +181,47 @@ const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
 const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
 await send('Runtime.enable', {}, sessionId);
 await send('Page.enable', {}, sessionId);
-await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: options.dpr, mobile: options.mobile },
+           sessionId);
+if (options.mobile) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 }, sessionId);
+if (options.throttle > 0) {
+  await send('Network.enable', {}, sessionId);
+  await send('Network.emulateNetworkConditions', { offline: false, latency: 20, uploadThroughput: -1,
+                                                   downloadThroughput: options.throttle * 1024 }, sessionId);
+}
+
+// What the page shows of itself: its audio contexts' state, its window and canvas, its loading bar.
+const pageFacts = `(() => {
+  const contexts = [];
+  if (typeof SDL2 !== 'undefined' && SDL2.audioContext) contexts.push(SDL2.audioContext);
+  if (typeof Module !== 'undefined' && Module.SDL2 && Module.SDL2.audioContext) contexts.push(Module.SDL2.audioContext);
+  const canvas = document.getElementById('canvas');
+  const rect = canvas ? canvas.getBoundingClientRect() : null;
+  const loading = document.getElementById('loading');
+  const fill = loading && loading.querySelector('.fill');
+  return JSON.stringify({
+    audio: contexts.length ? contexts[0].state : 'none',
+    window: [innerWidth, innerHeight], dpr: devicePixelRatio,
+    canvas: canvas ? [canvas.width, canvas.height] : null,
+    canvasRect: rect ? [rect.left, rect.top, rect.width, rect.height] : null,
+    loadingShown: !!loading && getComputedStyle(loading).display !== 'none',
+    fill: fill ? parseFloat(fill.style.width || '0') : 0,
+    status: loading ? (loading.querySelector('.status') || {}).textContent : null });
+})()`;
+async function facts() {
+  try {
+    const { result } = await send('Runtime.evaluate', { expression: pageFacts, returnByValue: true }, sessionId);
+    return JSON.parse(result.value);
+  } catch {
+    return null;
+  }
+}
+async function touch(x, y) {
+  const point = { x: Math.round(x * width), y: Math.round(y * height), radiusX: 4, radiusY: 4, force: 1, id: 1 };
+  await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] }, sessionId);
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, sessionId);
+}
 
 let failed = false;
 for (const run of options.runs) {
@@ -173,6 +233,21 @@ for (const run of options.runs) {
   const passed = options.until ?? /^script: \d+ steps passed/m;
   const started = Date.now();
   transferred = 0;
+  const record = { touches: [] };
+  const touching = [];  // the taps under way (their record is written before the run ends)
+  const waiting = options.touches.map((t) => ({ ...t }));
+  let watcher = null;
+  if (options.throttle > 0) {
+    // The loading screen once its bar shows progress.
+    watcher = setInterval(async () => {
+      const seen = await facts();
+      if (!seen || !seen.loadingShown || !(seen.fill >= 25) || record.loading) return;
+      record.loading = seen;
+      clearInterval(watcher);
+      const shot = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
+      writeFileSync(join(options.out, `${run.name}-loading.png`), Buffer.from(shot.data, 'base64'));
+    }, 100);
+  }
   const outcome = await new Promise((resolve) => {
     const timer = setTimeout(() => resolve({ ok: false, why: `no script result within ${options.timeout} s` }),
                              options.timeout * 1000);
@@ -188,6 +263,17 @@ for (const run of options.runs) {
       if (text === null) return;
       lines.push(text);
       console.log(`[${run.name}] ${text}`);
+      if (/^web: first frame after/.test(text)) facts().then((seen) => { record.firstFrame = seen; });
+      for (const item of waiting) {
+        if (item.done || !item.when.test(text)) continue;
+        item.done = true;
+        touching.push(new Promise((resolve) => setTimeout(resolve, 300)).then(async () => {
+          const before = await facts();
+          await touch(item.x, item.y);
+          await new Promise((resolve) => setTimeout(resolve, 500));
+          record.touches.push({ at: [item.x, item.y], after: String(item.when), before, then: await facts() });
+        }));
+      }
       let result = null;
       if (passed.test(text)) result = { ok: true };
       else if (/^script: failed/m.test(text)) result = { ok: false, why: text };
@@ -201,6 +287,10 @@ for (const run of options.runs) {
     listeners.push(listener);
     send('Page.navigate', { url }, sessionId);
   });
+  if (watcher) clearInterval(watcher);
+  await Promise.all(touching);
+  record.end = await facts();
+  writeFileSync(join(options.out, `${run.name}.json`), JSON.stringify(record, null, 1) + '\n');
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   const shot = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
   const png = join(options.out, `${run.name}.png`);

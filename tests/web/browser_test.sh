@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The browser build played in headless Chromium (browser_run.mjs): a won level and its collect,
-# the progress after a page reload, and a level mid-collapse, each with a screenshot in OUT.
+# the progress after a page reload, and a level mid-collapse, each with a screenshot in OUT; then,
+# in a fresh profile, a portrait phone (390x844 at 3 device pixels per CSS pixel, touch screen,
+# slow download): the loading bar shows progress, the canvas fills the window at the device's
+# resolution, the sound waits for the first gesture and starts with it, a real finger (a DevTools
+# touch) places a bomb.
 # Exits 77 (skipped) when there is no web build, no Chromium or no Node.js.
 #   browser_test.sh SITE_DIR SCRIPTS_DIR OUT_DIR
 set -euo pipefail
@@ -27,4 +31,34 @@ for shot in won_level after_reload mid_collapse; do
     exit 1
   fi
 done
-echo "browser: 3 runs passed, screenshots in $out"
+
+# The phone. The finger lands on level 1's tower, half way across and a little below the middle.
+status=0
+node ${flag[@]+"${flag[@]}"} "$(dirname "$0")/browser_run.mjs" --site "$site" --out "$out/phone" --timeout 180 \
+  --size 390x844 --dpr 3 --mobile --throttle 3000 --until '\[info\] Bomb placed' --touch-at '^  GamePanel=0.5,0.55' \
+  --run "phone=$scripts/phone_touch.td" 2>&1 | grep -v '\] \[[0-9-]* [0-9:.]*\] \[info\] [^B]' || status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || exit "$status"
+node -e '
+  const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+  const problems = [];
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+  if (!r.loading || !(r.loading.fill > 0 && r.loading.fill < 100)) problems.push("the loading bar showed no progress: " + JSON.stringify(r.loading));
+  const f = r.firstFrame || {};
+  if (!same(f.canvas, [1170, 2532])) problems.push("the canvas is " + JSON.stringify(f.canvas) + " pixels, not 1170x2532");
+  if (!same(f.canvasRect, [0, 0, 390, 844])) problems.push("the canvas covers " + JSON.stringify(f.canvasRect) + ", not the window");
+  const t = r.touches[0];
+  if (!t) problems.push("no finger touched the page");
+  else if (t.before.audio !== "suspended" || t.then.audio !== "running")
+    problems.push("sound: " + t.before.audio + " before the first tap, " + t.then.audio + " after (suspended, then running)");
+  if (problems.length) { console.log(problems.map((p) => "error: phone: " + p).join("\n")); process.exit(1); }
+  console.log("phone: loading bar at " + r.loading.fill + "%, canvas 1170x2532 over the 390x844 window, sound " +
+              t.before.audio + " until the first tap and " + t.then.audio + " after it, the finger placed a bomb");
+' "$out/phone/phone.json"
+for shot in phone/phone phone/phone-loading; do
+  size=$(stat -c %s "$out/$shot.png" 2>/dev/null || echo 0)
+  if [ "$size" -lt 10000 ]; then
+    echo "error: $out/$shot.png is missing or blank ($size bytes)" >&2
+    exit 1
+  fi
+done
+echo "browser: 4 runs passed, screenshots in $out"
