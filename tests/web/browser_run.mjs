@@ -99,7 +99,8 @@ if (!existsSync(join(options.site, `${options.program}.wasm`))) {
 }
 mkdirSync(options.out, { recursive: true });
 
-// The plain static server of the build folder.
+// The static server of the build folder, as src/platform/web/serve.py serves it: a file's gzip twin
+// (NAME.gz, not older than it) to a browser that takes gzip. The bytes sent are counted.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
 let transferred = 0;
@@ -107,9 +108,16 @@ const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
   const file = join(options.site, path === '/' ? 'index.html' : path);
   try {
-    const body = readFileSync(file);
-    transferred += body.length;
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+    let body = readFileSync(file);
+    const twin = `${file}.gz`;
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && existsSync(twin) &&
+        statSync(twin).mtimeMs >= statSync(file).mtimeMs) {
+      body = readFileSync(twin);
+      headers['Content-Encoding'] = 'gzip';
+      headers.Vary = 'Accept-Encoding';
+    }
+    transferred += body.length;
     if (options.isolated) {
       headers['Cross-Origin-Opener-Policy'] = 'same-origin';
       headers['Cross-Origin-Embedder-Policy'] = 'require-corp';

@@ -4,7 +4,7 @@
 # in a fresh profile, a portrait phone (390x844 at 3 device pixels per CSS pixel, touch screen,
 # slow download): the loading bar shows progress, the canvas fills the window at the device's
 # resolution, the sound waits for the first gesture and starts with it, a real finger (a DevTools
-# touch) places a bomb.
+# touch) places a bomb, and the page comes compressed (under 8 MB loaded).
 # Exits 77 (skipped) when there is no web build, no Chromium or no Node.js.
 #   browser_test.sh SITE_DIR SCRIPTS_DIR OUT_DIR
 set -euo pipefail
@@ -36,8 +36,15 @@ done
 status=0
 node ${flag[@]+"${flag[@]}"} "$(dirname "$0")/browser_run.mjs" --site "$site" --out "$out/phone" --timeout 180 \
   --size 390x844 --dpr 3 --mobile --throttle 3000 --until '\[info\] Bomb placed' --touch-at '^  GamePanel=0.5,0.55' \
-  --run "phone=$scripts/phone_touch.td" 2>&1 | grep -v '\] \[[0-9-]* [0-9:.]*\] \[info\] [^B]' || status=${PIPESTATUS[0]}
+  --run "phone=$scripts/phone_touch.td" 2>&1 | tee "$out/phone.txt" | grep -v '\] \[[0-9-]* [0-9:.]*\] \[info\] [^B]' ||
+  status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || exit "$status"
+# scripts/web puts gzip twins beside the files; sent as such, the page loads about 5 MB, not 13.
+served=$(grep -o 'phone passed in .* (\([0-9.]*\) MB served)' "$out/phone.txt" | grep -o '[0-9.]* MB' | grep -o '[0-9.]*')
+if ! awk -v mb="${served:-99}" 'BEGIN { exit !(mb < 8) }'; then
+  echo "error: the phone loaded ${served:-?} MB (the gzip twins of scripts/web bring it under 8 MB)" >&2
+  exit 1
+fi
 node -e '
   const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
   const problems = [];
