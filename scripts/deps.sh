@@ -11,6 +11,7 @@ TD_PACKAGES=(
 )
 TD_PACKAGES+=(xdg-utils)  # xdg-open: links from the settings open in the system browser
 TD_PACKAGES+=(libsystemd-dev dbus)  # sd-bus: reminders as systemd user timers; dbus-daemon for their tests
+TD_PACKAGES+=(emscripten)  # its musl sources: the maths the physics shares with the browser build (src/platform/libm)
 
 td_missing_packages() {
   local missing=()

@@ -1,6 +1,6 @@
-/* Included before each file of this folder: what musl's own build defines, and new names for
-   musl's internal kernels (__sin, __cos, __tan and their long double forms), which glibc's
-   <math.h> declares with other signatures. */
+/* Included before each of musl's maths files compiled here: what musl's own build defines, and
+   new names for musl's internal kernels (__sin, __cos, __tan and their long double forms), which
+   glibc's <math.h> declares with other signatures. */
 #define _GNU_SOURCE 1
 #include <math.h>
 #define __sin td_libm_sin_kernel
