@@ -120,8 +120,11 @@ void PhysicsWorld::Impl::Unregister(Joint& joint) {
 void PhysicsWorld::Impl::DropJoint(Joint& joint) {
   auto& link = *joint.m_link;
   if (!link.constraint) return;
+  // What the joint held may now fall (a frozen group thaws whole, while the joint still ties it).
+  for (btRigidBody* body : {link.a, link.b}) {
+    if (body && IsFrozen(*body)) Wake(*static_cast<Rigidbody*>(body->getUserPointer()));
+  }
   world.removeConstraint(link.constraint.get());
-  // What the joint held may now fall.
   for (btRigidBody* body : {link.a, link.b}) {
     if (body && !body->isStaticOrKinematicObject()) body->activate(true);
   }
@@ -166,6 +169,7 @@ void PhysicsWorld::Impl::BuildJoints() {
     link.b = otherLink.body.get();
     world.addConstraint(link.constraint.get(), true);  // the two bodies do not collide
     for (btRigidBody* body : {link.a, link.b}) {
+      if (IsFrozen(*body)) Wake(*static_cast<Rigidbody*>(body->getUserPointer()));
       if (!body->isStaticOrKinematicObject()) body->activate(true);
     }
   }

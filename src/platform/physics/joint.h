@@ -11,8 +11,9 @@
 //
 // A joint is built once both bodies are in the world and one of them is dynamic; it is taken
 // down while either body is out of the world (disabled, rebuilt, switched) and built again
-// after. The two bodies do not collide with each other. Bodies held by joints never freeze
-// (they sleep with their island instead).
+// after. The two bodies do not collide with each other. Bodies held together by joints freeze as
+// one group, once every one of them has come to rest, and thaw together when any is hit or woken;
+// a group jointed to a kinematic body never freezes (it sleeps with its island instead).
 #pragma once
 
 #include "platform/physics/rigidbody.h"

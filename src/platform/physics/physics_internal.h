@@ -40,6 +40,9 @@ inline bool IsFrozen(const btCollisionObject& object) { return (object.getUserIn
 void Freeze(btRigidBody& body);
 // Back to a dynamic, awake body with the given mass and local inertia (what it had before).
 void Thaw(btRigidBody& body, btScalar mass, const btVector3& inertia);
+// `body` and the dynamic bodies (frozen ones included) held to it by joints, directly or through
+// others: a jointed group (a ragdoll) freezes and thaws as one.
+void JointGroup(btRigidBody& body, std::vector<btRigidBody*>& out);
 
 // A collider's Bullet shape for one scale, with what the body needs to place it.
 struct ShapeBuild {
@@ -124,6 +127,9 @@ struct RestState {
   float still = 0.0f;  // seconds since then
   // Normal impulse per step the body took from awake dynamic bodies (last step; and when it froze).
   float load = 0.0f, frozenLoad = 0.0f;
+  // A jointed body takes the load of its first frozen step as what it holds: frozen, its group
+  // carries more of the pile on it than it did while it gave way under it.
+  bool adoptLoad = false;
   bool restlessNeighbour = false;  // touched an awake body that was moving (last step)
 };
 
@@ -136,7 +142,8 @@ struct RestBody {
 
 // After a step: thaws frozen bodies that something moving touched, updates each body's rest
 // state, freezes the bodies that rested for the sleep time (when the settings freeze rested
-// bodies), and puts to sleep the islands whose bodies have all rested. `bodies` and `states` run
+// bodies; jointed groups once all their bodies have), and puts to sleep the islands whose bodies
+// have all rested. `bodies` and `states` run
 // in parallel (dynamic bodies in the world only).
 void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestState>& states, btDispatcher& dispatcher,
                          const PhysicsSettings& settings, float seconds);

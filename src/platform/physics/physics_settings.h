@@ -30,7 +30,8 @@ struct PhysicsSettings {
   // part of a pile stops costing while other bodies still move (Bullet would keep the whole pile
   // awake, as one island). A frozen body thaws when a body touching it moves faster than its
   // linear sleep threshold at the contact, when a kinematic body touching it moves, when a body it
-  // touches leaves the world, and when the program wakes or pushes it.
+  // touches leaves the world, and when the program wakes or pushes it. Bodies held together by
+  // joints (a ragdoll) freeze as one group once all of them have rested, and thaw as one.
   bool freezeRestedBodies = true;
   // Contact points of dynamic bodies hold on to where they touched (friction anchors): friction
   // pulls a point that slid back to its place, so a resting stack that stays awake does not creep

@@ -465,6 +465,16 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody& body) {
 void PhysicsWorld::Impl::Wake(Rigidbody& body) {
   auto& link = *body.m_link;
   if (!link.body) return;
+  // Its jointed partners thaw with it: frozen, they would hold it where it was.
+  if (link.body->getNumConstraintRefs() > 0) {
+    std::vector<btRigidBody*> group;
+    JointGroup(*link.body, group);
+    for (btRigidBody* member : group) {
+      if (member == link.body.get() || !IsFrozen(*member)) continue;
+      const Rigidbody& partner = *static_cast<const Rigidbody*>(member->getUserPointer());
+      Thaw(*member, partner.mass(), partner.m_link->localInertia);
+    }
+  }
   if (IsFrozen(*link.body)) {
     Thaw(*link.body, body.mass(), link.localInertia);
   } else {

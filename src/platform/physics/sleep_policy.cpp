@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine::physics_detail {
 
@@ -23,6 +24,20 @@ void Thaw(btRigidBody& body, btScalar mass, const btVector3& inertia) {
   body.updateInertiaTensor();
   body.forceActivationState(ACTIVE_TAG);
   body.setDeactivationTime(0.0f);
+}
+
+void JointGroup(btRigidBody& body, std::vector<btRigidBody*>& out) {
+  out.clear();
+  out.push_back(&body);
+  for (size_t k = 0; k < out.size(); ++k) {
+    btRigidBody& member = *out[k];
+    for (int c = 0; c < member.getNumConstraintRefs(); ++c) {
+      btTypedConstraint& joint = *member.getConstraintRef(c);
+      btRigidBody& other = &joint.getRigidBodyA() == &member ? joint.getRigidBodyB() : joint.getRigidBodyA();
+      const bool movable = IsFrozen(other) || !other.isStaticOrKinematicObject();
+      if (movable && std::find(out.begin(), out.end(), &other) == out.end()) out.push_back(&other);
+    }
+  }
 }
 
 namespace {
@@ -90,7 +105,9 @@ void GatherContacts(btDispatcher& dispatcher, const std::vector<RestBody>& bodie
   }
 }
 
-// How far a resting body may have gone since its rest began and still freeze.
+// How far a resting body with the world's sleep thresholds may have gone since its rest began and
+// still freeze; a body allowed to sleep at other speeds may go as much further as its thresholds
+// are higher (a ragdoll's limbs tremble in place by a few centimetres and a tenth of a radian).
 constexpr btScalar kCreepDistance = 0.01f;  // m
 constexpr btScalar kCreepTurn = 0.02f;      // rad
 
@@ -100,14 +117,36 @@ void StartRest(const btRigidBody& body, RestState& state) {
   state.restRotation = body.getWorldTransform().getRotation();
 }
 
-bool StayedPut(const btRigidBody& body, const RestState& state) {
+bool StayedPut(const btRigidBody& body, const RestState& state, const PhysicsSettings& settings) {
+  const auto scale = [](btScalar own, btScalar world) { return world > 0.0f ? own / world : btScalar(1.0f); };
+  const btScalar distance = kCreepDistance * scale(body.getLinearSleepingThreshold(), settings.linearSleepThreshold);
+  const btScalar turnLimit = kCreepTurn * scale(body.getAngularSleepingThreshold(), settings.angularSleepThreshold);
   const btTransform& now = body.getWorldTransform();
-  if ((now.getOrigin() - state.restOrigin).length2() > kCreepDistance * kCreepDistance) return false;
+  if ((now.getOrigin() - state.restOrigin).length2() > distance * distance) return false;
   // Half the turn angle's sine is the vector part of the relative rotation.
   const btQuaternion turn = now.getRotation() * state.restRotation.inverse();
   const btScalar halfSine2 = turn.x() * turn.x() + turn.y() * turn.y() + turn.z() * turn.z();
-  const btScalar limit = std::sin(0.5f * kCreepTurn);
+  const btScalar limit = std::sin(0.5f * std::min(turnLimit, btScalar(3.0f)));
   return halfSine2 <= limit * limit;
+}
+
+// Thaws a frozen body and the frozen bodies jointed to it (listed ones: their mass is known).
+void ThawWithGroup(btRigidBody& body, const std::vector<RestBody>& bodies, std::vector<btRigidBody*>& scratch) {
+  JointGroup(body, scratch);
+  for (btRigidBody* member : scratch) {
+    if (!IsFrozen(*member)) continue;
+    const int index = ListIndex(member, bodies);
+    if (index >= 0) Thaw(*member, bodies[index].mass, bodies[index].inertia);
+  }
+}
+
+// Union-find over list indices, for the jointed groups.
+int Root(std::vector<int>& parent, int i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
 }
 
 }  // namespace
@@ -156,6 +195,7 @@ SimulationWorld::SimulationWorld(btDispatcher* dispatcher, btBroadphaseInterface
 
 void SimulationWorld::calculateSimulationIslands() {
   if (restBodies) {
+    std::vector<btRigidBody*> group;
     btDispatcher& dispatcher = *getDispatcher();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -167,7 +207,7 @@ void SimulationWorld::calculateSimulationIslands() {
         const int index = ListIndex(object, *restBodies);
         if (index < 0) continue;
         const RestBody& body = (*restBodies)[index];
-        if (Hits(manifold, side, *body.body)) Thaw(*body.body, body.mass, body.inertia);
+        if (Hits(manifold, side, *body.body)) ThawWithGroup(*body.body, *restBodies, group);
       }
     }
   }
@@ -179,14 +219,69 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
   states.resize(bodies.size());
   const float blend = std::min(1.0f, seconds / 0.1f);
   const bool freeze = settings.freezeRestedBodies;
+  // Jointed groups (a ragdoll): bodies held together by joints freeze and thaw as one, since a
+  // frozen part would hold its partners in the air, or hang from them. `group` holds each body's
+  // union-find parent; a group jointed to a body that is not listed (kinematic or static) never
+  // freezes: it sleeps with its island.
+  std::vector<int> group(bodies.size());
+  std::iota(group.begin(), group.end(), 0);
+  // Each group's heaviest body (the first of equal ones) leads it: the group has stayed put when
+  // its lead has (its limbs may tremble more).
+  std::vector<int> lead = group;
+  std::vector<char> anchored(bodies.size(), 0);
+  bool jointed = false;
   if (freeze) {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i].body->setUserIndex3(static_cast<int>(i));
     GatherContacts(dispatcher, bodies, states);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      btRigidBody& body = *bodies[i].body;
+      for (int c = 0; c < body.getNumConstraintRefs(); ++c) {
+        jointed = true;
+        const btTypedConstraint& joint = *body.getConstraintRef(c);
+        const btRigidBody& other = &joint.getRigidBodyA() == &body ? joint.getRigidBodyB() : joint.getRigidBodyA();
+        const int j = ListIndex(&other, bodies);
+        if (j < 0) {
+          anchored[i] = 1;
+          continue;
+        }
+        const int a = Root(group, static_cast<int>(i)), b = Root(group, j);
+        if (a != b) group[std::max(a, b)] = std::min(a, b);
+      }
+    }
+    if (jointed) {
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        const int root = Root(group, static_cast<int>(i));
+        group[i] = root;
+        if (anchored[i]) anchored[root] = 1;
+        if (bodies[i].mass > bodies[lead[root]].mass) lead[root] = static_cast<int>(i);
+      }
+    }
   }
   // A frozen body holds up what rests on it; once that weighs clearly more than when it froze
   // (one more of its own weight), something may be giving way onto it: it thaws for a step, keeping
-  // its rest, and freezes again at once unless it gives way too.
+  // its rest, and freezes again at once unless it gives way too. A frozen group holds up its load
+  // together (a heavy piece on a ragdoll's hand weighs on the whole ragdoll), and thaws whole when
+  // any of its bodies is hit.
   const float weight = settings.gravity.length() * seconds;
+  const auto hit = [&](size_t i) { return (bodies[i].body->getUserIndex2() & kObjectWakeRequest) != 0; };
+  std::vector<float> load(bodies.size(), 0.0f), held(bodies.size(), 0.0f);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (!IsFrozen(*bodies[i].body)) continue;
+    if (states[i].adoptLoad) {
+      states[i].frozenLoad = std::max(states[i].frozenLoad, states[i].load);
+      states[i].adoptLoad = false;
+    }
+    load[group[i]] += states[i].load;
+    held[group[i]] += states[i].frozenLoad + bodies[i].mass * weight;
+  }
+  std::vector<char> thaws(bodies.size(), 0);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (IsFrozen(*bodies[i].body) && (hit(i) || load[group[i]] > held[group[i]])) thaws[group[i]] = 1;
+  }
+  // Whether each body may freeze this step (a group's, at its root: whether all its bodies may):
+  // rested, stayed put and touching nothing restless; frozen members of a group count as at rest,
+  // members asleep in their island or thawing now keep it from freezing.
+  std::vector<char> ready(bodies.size(), 1);
   // Island tags are the union-find roots of this step; -1 for bodies outside any island.
   std::vector<std::pair<int, size_t>> byIsland;
   byIsland.reserve(bodies.size());
@@ -194,14 +289,14 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     btRigidBody* body = bodies[i].body;
     RestState& state = states[i];
     if (IsFrozen(*body)) {
-      const bool hit = (body->getUserIndex2() & kObjectWakeRequest) != 0;
-      const bool loaded = state.load > state.frozenLoad + bodies[i].mass * weight;
-      if (!hit && !loaded) {
+      if (!thaws[group[i]]) {
         state.asleep = true;
         continue;
       }
+      const bool wasHit = hit(i);
       Thaw(*body, bodies[i].mass, bodies[i].inertia);
-      if (hit) {
+      ready[group[i]] = 0;
+      if (wasHit) {
         state = {};
       } else {
         state.asleep = false;  // keeps its rest record
@@ -210,6 +305,7 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     }
     const int activation = body->getActivationState();
     if (activation == ISLAND_SLEEPING) {
+      ready[group[i]] = 0;
       state = {0.0f, 0.0f, settings.sleepTime, true};
       continue;
     }
@@ -224,15 +320,24 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
       if (slow && state.rested == 0.0f) StartRest(*body, state);
       state.rested = slow ? state.rested + seconds : 0.0f;
       if (slow) state.still += seconds;
-      if (slow && state.still >= settings.sleepTime && !StayedPut(*body, state)) StartRest(*body, state);  // it crept
+      if (slow && state.still >= settings.sleepTime && !StayedPut(*body, state, settings)) StartRest(*body, state);  // it crept
     }
     byIsland.emplace_back(body->getIslandTag(), i);
+  }
+  // Rested and stayed put for a whole sleep time (what a body on its own needs to sleep too).
+  const auto stayed = [&](const RestState& state) { return state.rested >= settings.sleepTime && state.still >= settings.sleepTime; };
+  if (freeze) {
+    for (const auto& [tag, i] : byIsland) {
+      // Rested, and stayed put if it leads its group.
+      const bool still = lead[group[i]] == static_cast<int>(i) ? stayed(states[i]) : states[i].rested >= settings.sleepTime;
+      if (!still || states[i].restlessNeighbour || anchored[group[i]]) ready[group[i]] = 0;
+    }
   }
   std::sort(byIsland.begin(), byIsland.end());
   // An island is settled when nine in ten of its bodies have rested and the others only jitter
   // (smoothed speeds within three times the thresholds): a brick still sliding or falling keeps
-  // its island awake. Settled islands sleep whole; bodies that rested, stayed put and touch
-  // nothing restless freeze.
+  // its island awake. Settled islands sleep whole; bodies (and jointed groups) that rested, stayed
+  // put and touch nothing restless freeze.
   constexpr float kJitter = 3.0f;
   for (size_t start = 0; start < byIsland.size();) {
     size_t end = start;
@@ -251,20 +356,17 @@ void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestSt
     const bool ownIslands = byIsland[start].first < 0;
     const bool settled = settings.settledIslandSleep && calm && rested * 10 >= (end - start) * 9;
     for (size_t k = start; k < end; ++k) {
-      RestState& state = states[byIsland[k].second];
-      btRigidBody* body = bodies[byIsland[k].second].body;
-      const bool hasRested = state.rested >= settings.sleepTime;
-      // Rested and stayed put for a whole sleep time (what a body on its own needs to sleep too).
-      const bool stayed = hasRested && state.still >= settings.sleepTime;
-      // A body held by a joint sleeps with its island instead: frozen, it would hold its partner
-      // up in the air.
-      if (freeze && stayed && !state.restlessNeighbour && body->getNumConstraintRefs() == 0) {
+      const size_t i = byIsland[k].second;
+      RestState& state = states[i];
+      btRigidBody* body = bodies[i].body;
+      if (freeze && ready[group[i]]) {
         Freeze(*body);
         state.frozenLoad = state.load;
+        state.adoptLoad = body->getNumConstraintRefs() > 0;
         state.asleep = true;
         continue;
       }
-      const bool sleep = ownIslands ? settings.settledIslandSleep && stayed : settled;
+      const bool sleep = ownIslands ? settings.settledIslandSleep && stayed(state) : settled;
       if (!sleep) continue;
       body->setLinearVelocity(btVector3(0, 0, 0));
       body->setAngularVelocity(btVector3(0, 0, 0));
