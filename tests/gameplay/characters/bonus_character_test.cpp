@@ -126,6 +126,37 @@ TEST_F(BonusCharacterTest, CrushedItFallsAsAGreyRagdollWithTheHittersBlow) {
   EXPECT_EQ(target.m_ragdoll->lostParts(), 0);
 }
 
+// A crushed character's ragdoll stops costing once it lies still: its parts fall asleep together,
+// and a brick landing on it wakes all of them together (never some parts while the others hold).
+TEST_F(BonusCharacterTest, ItsRagdollSleepsAndWakesAsOne) {
+  Build(Yard());
+  BonusCharacter& target = *characters[0];
+  target.OnHit(nullptr);
+  const auto& bodies = target.m_ragdoll->m_ragdollRbs;
+  ASSERT_EQ(bodies.size(), static_cast<size_t>(BodyParts::kCount));
+  const auto asleep = [&] {
+    size_t n = 0;
+    for (const auto& body : bodies) n += body->IsSleeping() ? 1 : 0;
+    return n;
+  };
+  driver.RunUntil([&] { return asleep() == bodies.size(); }, 300);
+  ASSERT_EQ(asleep(), bodies.size()) << "asleep within 5 s of lying down";
+  const glm::vec3 pelvis = target.m_renderer->bodyParts.pelvis->position();
+  engine::Node* brick = scene->CreateNode("Brick");
+  brick->SetPosition(pelvis + glm::vec3(0.0f, 1.0f, 0.0f));
+  brick->AddComponent<engine::BoxCollider>(glm::vec3(0.4f));
+  brick->AddComponent<engine::Rigidbody>()->SetMass(3.0f);
+  bool woke = false;
+  for (int i = 0; i < 120; ++i) {
+    Frames(1);
+    const size_t n = asleep();
+    ASSERT_TRUE(n == 0 || n == bodies.size()) << n << " parts asleep at frame " << i;
+    woke = woke || n == 0;
+  }
+  EXPECT_TRUE(woke) << "the brick woke it";
+  EXPECT_GT(glm::distance(target.m_renderer->bodyParts.pelvis->position(), pelvis), 0.005f) << "and moved it";
+}
+
 TEST_F(BonusCharacterTest, KnockedOverWithoutContactItIsCrushedWithNoImpulse) {
   Build(Yard());
   BonusCharacter& target = *characters[0];

@@ -9,10 +9,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/runtime.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -75,6 +78,68 @@ uint64_t SimulateWallWithChains(int threads) {
   }
   for (int i = 0; i < kSteps; ++i) runtime.RunFrame(1.0f / 60.0f);
   return engine::HashTransforms(nodes);
+}
+
+// Chains of jointed bars dropped in a heap come to rest and freeze as groups; then a ball
+// thrown into the heap thaws what it hits and the heap settles again. Returns the transforms'
+// hash, how many bodies were asleep before the throw and the fewest asleep after it.
+std::tuple<uint64_t, size_t, size_t> SimulateHeapOfChains(int threads) {
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.LoadEmptyScene("Heap");
+  engine::PhysicsSettings settings;
+  settings.workerThreads = threads;
+  engine::PhysicsWorld world(runtime, settings);
+  engine::BareBody ground;
+  ground.halfExtents = {10.0f, 0.5f, 10.0f};
+  ground.position = {0.0f, -0.5f, 0.0f};
+  ground.mass = 0.0f;
+  std::vector<engine::Node*> nodes = engine::BuildBodies(scene, {ground});
+  for (int chain = 0; chain < 4; ++chain) {
+    engine::Rigidbody* previous = nullptr;
+    const float turn = 0.7f * static_cast<float>(chain);
+    const glm::vec3 along(std::cos(turn), 0.0f, std::sin(turn));
+    for (int link = 0; link < 4; ++link) {
+      engine::Node* node = scene.CreateNode("Link");
+      node->SetPosition(glm::vec3(0.0f, 0.3f + 0.35f * static_cast<float>(chain), 0.0f) + along * (0.5f * static_cast<float>(link) - 0.75f));
+      node->SetRotation(glm::angleAxis(-turn, glm::vec3(0.0f, 1.0f, 0.0f)));
+      node->AddComponent<engine::BoxCollider>(glm::vec3(0.5f, 0.15f, 0.15f));
+      auto* body = node->AddComponent<engine::Rigidbody>();
+      if (previous) {
+        auto* joint = node->AddComponent<engine::ConeTwistJoint>();
+        joint->connectedBody = previous;
+        joint->anchor = {-0.25f, 0.0f, 0.0f};
+        joint->axis = {1.0f, 0.0f, 0.0f};
+      }
+      previous = body;
+      nodes.push_back(node);
+    }
+  }
+  for (int i = 0; i < 240; ++i) runtime.RunFrame(1.0f / 60.0f);
+  const size_t asleep = world.sleepingBodyCount();
+  engine::Node* ball = scene.CreateNode("Ball");
+  ball->SetPosition({-3.0f, 0.4f, 0.1f});
+  ball->AddComponent<engine::SphereCollider>(0.3f);
+  auto* ballBody = ball->AddComponent<engine::Rigidbody>();
+  ballBody->SetMass(4.0f);
+  ballBody->SetVelocity({7.0f, 0.0f, 0.0f});
+  nodes.push_back(ball);
+  size_t fewest = asleep;
+  for (int i = 0; i < 240; ++i) {
+    runtime.RunFrame(1.0f / 60.0f);
+    fewest = std::min(fewest, world.sleepingBodyCount());
+  }
+  return {engine::HashTransforms(nodes), asleep, fewest};
+}
+
+TEST(Determinism, FrozenAndThawedChainsRepeatOnAnyThreadCount) {
+  const auto [first, asleep, fewest] = SimulateHeapOfChains(1);
+  EXPECT_EQ(asleep, 16u) << "the heap froze before the throw";
+  EXPECT_LE(fewest, 8u) << "the ball woke whole chains";
+  EXPECT_EQ(std::get<0>(SimulateHeapOfChains(1)), first);
+  for (int threads : {2, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(std::get<0>(SimulateHeapOfChains(threads)), first);
+  }
 }
 
 TEST(Determinism, JointedChainsOnACollapseRepeatOnAnyThreadCount) {
