@@ -143,8 +143,7 @@ struct RestBody {
 // After a step: thaws frozen bodies that something moving touched, updates each body's rest
 // state, freezes the bodies that rested for the sleep time (when the settings freeze rested
 // bodies; jointed groups once all their bodies have), and puts to sleep the islands whose bodies
-// have all rested. `bodies` and `states` run
-// in parallel (dynamic bodies in the world only).
+// have all rested. `bodies` and `states` run in parallel (dynamic bodies in the world only).
 void SleepSettledIslands(const std::vector<RestBody>& bodies, std::vector<RestState>& states, btDispatcher& dispatcher,
                          const PhysicsSettings& settings, float seconds);
 
