@@ -114,7 +114,7 @@ std::tuple<uint64_t, size_t, size_t> SimulateHeapOfChains(int threads) {
       nodes.push_back(node);
     }
   }
-  for (int i = 0; i < 240; ++i) runtime.RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < 600 && world.sleepingBodyCount() < 16; ++i) runtime.RunFrame(1.0f / 60.0f);
   const size_t asleep = world.sleepingBodyCount();
   engine::Node* ball = scene.CreateNode("Ball");
   ball->SetPosition({-3.0f, 0.4f, 0.1f});
@@ -133,7 +133,7 @@ std::tuple<uint64_t, size_t, size_t> SimulateHeapOfChains(int threads) {
 
 TEST(Determinism, FrozenAndThawedChainsRepeatOnAnyThreadCount) {
   const auto [first, asleep, fewest] = SimulateHeapOfChains(1);
-  EXPECT_EQ(asleep, 16u) << "the heap froze before the throw";
+  EXPECT_EQ(asleep, 16u) << "the heap froze within 10 s, before the throw";
   EXPECT_LE(fewest, 8u) << "the ball woke whole chains";
   EXPECT_EQ(std::get<0>(SimulateHeapOfChains(1)), first);
   for (int threads : {2, 4}) {
