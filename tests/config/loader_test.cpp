@@ -356,7 +356,9 @@ TEST_F(ShippedConfiguration, SwitchesOfTheDesktopGame) {
     EXPECT_EQ(static_cast<size_t>(upgrade.upgradeType), u);
     EXPECT_GT(upgrade.basePrice, 0.0f);  // nothing is free
     EXPECT_GT(upgrade.valueIncrease, 0.0f);
-    if (!upgrade.isInfinite) EXPECT_GT(upgrade.maxValue, upgrade.baseValue);
+    if (!upgrade.isInfinite) {
+      EXPECT_GT(upgrade.maxValue, upgrade.baseValue);
+    }
   }
 }
 

@@ -374,9 +374,9 @@ TEST_F(BonusCharacterTest, TwoFootstepsATenthOfASecondApartPlayOne) {
     animator.SetFloat("MovementSpeed", c.speed);
     Seconds(0.5f);
     sounds.clear();
-    events->OnAnimationEvent({0.0f, "PlayFootStepEffects"});
+    events->OnAnimationEvent({.time = 0.0f, .functionName = "PlayFootStepEffects", .stringParameter = {}});
     Seconds(c.gap);
-    events->OnAnimationEvent({0.0f, "PlayFootStepEffects"});
+    events->OnAnimationEvent({.time = 0.0f, .functionName = "PlayFootStepEffects", .stringParameter = {}});
     EXPECT_EQ(sounds.size(), c.played);
     for (const auto& s : sounds) EXPECT_EQ(s, "Footstep");
   }

@@ -169,7 +169,9 @@ TEST(EquippedOutfitCollapse, IsTheSameWhateverThePlayerWears) {
     SCOPED_TRACE(c.what);
     std::string skin;
     const uint64_t hash = CrushRun().Crush(c.outfit, &skin);
-    if (!c.outfit.skin.empty()) EXPECT_EQ(skin, c.outfit.skin) << "the outfit was worn";
+    if (!c.outfit.skin.empty()) {
+      EXPECT_EQ(skin, c.outfit.skin) << "the outfit was worn";
+    }
     if (first == 0) {
       first = hash;
     } else {

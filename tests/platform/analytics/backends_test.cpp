@@ -156,7 +156,7 @@ TEST(PropertiesToJsonTest, EveryValueBecomesValidJsonThatReadsBackTheSame) {
     SCOPED_TRACE(c.json);
     const std::string json = engine::PropertiesToJson({{"k", c.value}});
     EXPECT_EQ(json, "{\"k\":" + c.json + "}");
-    EXPECT_NO_THROW((void)nlohmann::json::parse(json));
+    EXPECT_TRUE(nlohmann::json::accept(json));
   }
   EXPECT_FLOAT_EQ(nlohmann::json::parse(engine::PropertiesToJson({{"k", 0.1f}}))["k"].get<float>(), 0.1f);
 }

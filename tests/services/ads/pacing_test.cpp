@@ -10,7 +10,8 @@ using namespace AdsManagement;
 
 // A ready agent with `pacing`, its clock advanced by `seconds` of game time.
 struct Paced {
-  explicit Paced(const InterstitialPacing& pacing) : agent(AdAgentSettings{.pacing = pacing}) {
+  explicit Paced(const InterstitialPacing& pacing)
+      : agent(AdAgentSettings{.pacing = pacing, .mediation = {}, .desktop = {}, .warnings = {}}) {
     agent.Initialize(nullptr);
   }
   void Seconds(float seconds) {

@@ -133,7 +133,9 @@ TEST_F(DesktopStoreTest, FailedOrCancelledPurchasesBuyNothing) {
     EXPECT_EQ(log.Count(c.log), 1);
     // Only the next purchase: the one after goes through.
     Buy("com.t.noads");
-    if (c.confirmAnswer) EXPECT_EQ(bought, std::vector<std::string>{"com.t.noads"});
+    if (c.confirmAnswer) {
+      EXPECT_EQ(bought, std::vector<std::string>{"com.t.noads"});
+    }
     std::filesystem::remove(folder.File(DesktopStoreAgent::kReceiptsFile));
   }
 }

@@ -130,8 +130,9 @@ TEST_F(FlyingCurrencyTest, AnAlreadyCreditedGainIsHeldBackByTheBarAndCountedInAs
 }
 
 TEST_F(FlyingCurrencyTest, AButtonPayoutCreditsTheWalletPieceByPieceAsTheCoinsLand) {
-  PushButton* button = CreatePushButton(*canvasRoot, "PayBtn", {0.0f, -500.0f}, {400.0f, 150.0f}, "GET",
-                                        {.counter = true});
+  PushButtonStyle counting;
+  counting.counter = true;
+  PushButton* button = CreatePushButton(*canvasRoot, "PayBtn", {0.0f, -500.0f}, {400.0f, 150.0f}, "GET", counting);
   button->SetCurrencyAsset(assets.mainCurrencyAssetList.front());
   button->Skin()->SetCurrencyAsset(assets.mainCurrencyAssetList.front());
   button->SpawnFlyingCurrencyToUI(50.0f);

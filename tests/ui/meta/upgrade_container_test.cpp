@@ -77,7 +77,9 @@ TEST_F(UpgradeCard, TheStateFollowsBalanceAdsAndCap) {
     SetBalance("Coin", c.balance);
     UpgradeContainer& built = Build(c.type);
     EXPECT_EQ(Shown(), c.shown);
-    if (built.m_classicBtn->node().activeSelf()) EXPECT_EQ(built.m_classicBtn->isInteractable(), c.classicInteractable);
+    if (built.m_classicBtn->node().activeSelf()) {
+      EXPECT_EQ(built.m_classicBtn->isInteractable(), c.classicInteractable);
+    }
     engine::Destroy(&built.node());
     Frames(1);
   }

@@ -161,8 +161,12 @@ TEST(ShopPanelTest, ARowAloneSitsInTheMiddleOfItsLine) {
     auto x = [](const engine::Ref<engine::Node>& row) { return row->GetComponent<engine::ui::RectTransform>()->anchoredPosition().x; };
     EXPECT_EQ(f.shop->m_rvBtnParent->activeSelf(), c.ads);
     EXPECT_EQ(f.shop->m_vipBtnParent->activeSelf(), c.vip);
-    if (c.ads) EXPECT_FLOAT_EQ(x(f.shop->m_rvBtnParent), c.rewardedX);
-    if (c.vip) EXPECT_FLOAT_EQ(x(f.shop->m_vipBtnParent), c.vipX);
+    if (c.ads) {
+      EXPECT_FLOAT_EQ(x(f.shop->m_rvBtnParent), c.rewardedX);
+    }
+    if (c.vip) {
+      EXPECT_FLOAT_EQ(x(f.shop->m_vipBtnParent), c.vipX);
+    }
   }
 }
 
