@@ -449,8 +449,17 @@ void ShopPanel::OnSkinButtonClicked(SkinBtn& skinBtn) {
         if (!self || event != AdsManagement::RewardedVideoEvent::Rewarded) return;
         SkinBtn* button = self->m_rvSkinButtonClicked.get();
         if (!button || !button->content()) return;
-        if (Datas().UnlockContent(*button->content())) self->m_currentlyEquipedBtn = button;
+        const bool unlocked = Datas().UnlockContent(*button->content());
         UIServices::RequestSave();
+        // The player sees the video pay at once: a counted video moves the "1/3", the last one
+        // plays the unlock and equips the item (the equip moves the equipped look off the old
+        // one), and the random unlock's price follows the count of items owned.
+        if (unlocked) {
+          button->UnlockFxAndEquipNewItem();
+          self->UpdateRndBtnStatus();
+        } else {
+          button->UpdateBtnStatus();
+        }
       },
       kUnlockItemPlacement);
 }

@@ -39,13 +39,6 @@ void SkinBtn::SetButtonInfo(const UnlockableContent& content) {
   PushButton* button = m_button.get();
   if (button) {
     button->SetTitleIcon(&ShopItemIconSprite(content));
-    // Only a player without the subscription watches videos for an item.
-    const bool adMode = content.claimType == ClaimType::RV && !UIServices::Datas().subscribed();
-    button->SetAdButton(adMode);
-    if (adMode) {
-      button->UpdateIsAdAvailable();
-      button->UpdateInteractableState(true);
-    }
     button->SetUseLoopParticleSystem(content.rarity == Rarity::Legendary);
   }
   if (engine::Node* glow = m_legendaryFx.get()) {
@@ -74,7 +67,12 @@ void SkinBtn::UpdateBtnStatus() {
   if (!m_content) return;
   const bool unlocked = IsUnlocked();
   PushButton* button = m_button.get();
-  if (button) button->SetAllGraphicsActive(unlocked || m_content->claimType != ClaimType::Shop);
+  if (button) {
+    button->SetAllGraphicsActive(unlocked || m_content->claimType != ClaimType::Shop);
+    // Only a player without the subscription watches videos, and only for an item still locked:
+    // an unlocked item is equipped with a plain tap, video or not.
+    button->SetAdButton(!unlocked && m_content->claimType == ClaimType::RV && !UIServices::Datas().subscribed());
+  }
   if (auto* overlay = m_lockedOverlay.get()) overlay->SetActive(!unlocked);
   int shown = kMarkerCount;
   if (!unlocked) {

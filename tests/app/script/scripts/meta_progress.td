@@ -1,5 +1,5 @@
 # Spending what a win earned: an upgrade on the menu, then the shop, where coins buy a random skin
-# (worn at once) and a video unlocks a haircut that a tap then puts on.
+# (worn at once) and a video unlocks a haircut, worn as soon as its unlock has played.
 # meta_progress_after_restart.td plays next on the same data folder. Both play with the random
 # items drawn from seed 1, under which the first day's gift is an accessory: the skin and the
 # haircut start as a fresh player's.
@@ -30,13 +30,12 @@ tap Shop_UnlockRndBtn_CHARACTER_SKIN
 wait 2
 expect-equipped CHARACTER_SKIN not Skin_Classic
 expect-currency Coin < +0   # the item's price paid
-# A haircut for one video, unlocked but not worn until it is tapped.
+# A haircut for one video: its button shows it unlocked and puts it on without a page change.
 tap Shop_Tab_HAIRCUT
 expect-equipped HAIRCUT Hair_ShortCrop
 tap Shop_HAIRCUT1Btn_RV
 ad finish
-expect-equipped HAIRCUT Hair_ShortCrop
-tap Shop_HAIRCUT1Btn_RV
+wait 2
 expect-equipped HAIRCUT Hair_Pigtails
 tap homeBtn
 wait-for MainPanel

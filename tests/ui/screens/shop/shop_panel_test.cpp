@@ -242,20 +242,26 @@ TEST(ShopPanelTest, ASubscribedPlayerSeesRewardedItemsWithoutAdMode) {
 
 TEST(ShopPanelTest, RewardedItemsUnlockAfterTheirVideosAndOnlyOnReward) {
   ShopFixture f;
+  f.SetCoins(150);  // the first price is in reach, the later one is not
   f.Open();
   SkinBtn* rewarded = f.Button("Shop_CHARACTER_SKIN0Btn_RV");  // two videos
-  ASSERT_NE(rewarded, nullptr);
+  SkinBtn* equippedBefore = f.Button("Shop_CHARACTER_SKIN0Btn");
+  ASSERT_TRUE(rewarded && equippedBefore);
+  ASSERT_TRUE(equippedBefore->isEquipped());
   const int index = rewarded->content()->index;
+  EXPECT_EQ(rewarded->m_rvCountText->text(), "0/2");
 
+  // Each outcome shows on the same button at once, without a page change.
   struct Step {
     Event outcome;
     bool unlockedAfter;
+    const char* countAfter;
   };
   const Step steps[] = {
-      {Event::Closed, false},  // a video closed early counts nothing
-      {Event::Failed, false},
-      {Event::Rewarded, false},  // one of two
-      {Event::Rewarded, true},
+      {Event::Closed, false, "0/2"},  // a video closed early counts nothing
+      {Event::Failed, false, "0/2"},
+      {Event::Rewarded, false, "1/2"},  // one of two
+      {Event::Rewarded, true, nullptr},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(static_cast<int>(step.outcome));
@@ -264,16 +270,49 @@ TEST(ShopPanelTest, RewardedItemsUnlockAfterTheirVideosAndOnlyOnReward) {
     EXPECT_EQ(f.env.recorded.ads.back(), "RV:RV_ShopPanel_UnlockItem");
     f.env.ReportRewarded(step.outcome);
     EXPECT_EQ(f.env.datas.IsContentUnlocked(kSkins, index), step.unlockedAfter);
+    ASSERT_EQ(f.Button("Shop_CHARACTER_SKIN0Btn_RV"), rewarded) << "the page is not rebuilt";
+    EXPECT_EQ(rewarded->m_lockedOverlay->activeSelf(), !step.unlockedAfter);
+    EXPECT_EQ(rewarded->shownMarker(), step.unlockedAfter ? SkinBtn::kMarkerCount : SkinBtn::kRewarded);
+    EXPECT_EQ(rewarded->button()->AdButton(), !step.unlockedAfter);
+    EXPECT_EQ(rewarded->m_rvCountText->node().activeSelf(), !step.unlockedAfter);
+    if (step.countAfter) {
+      EXPECT_EQ(rewarded->m_rvCountText->text(), step.countAfter);
+    }
   }
-  // The button shows its new state from the next page build; then a click equips it.
+
+  // The last video plays the unlock, then the item is put on and the equipped look moves to it.
+  EXPECT_FALSE(f.shop->CanClick()) << "no clicks while the unlock animation plays";
+  f.env.Seconds(1.5f);
+  EXPECT_TRUE(f.shop->CanClick());
+  EXPECT_EQ(f.Equipped(0), index);
+  EXPECT_TRUE(rewarded->isEquipped());
+  EXPECT_FALSE(equippedBefore->isEquipped());
   EXPECT_EQ(f.shop->currentlyEquipedBtn(), rewarded);
+  EXPECT_EQ(f.shop->m_equippedNameText->text(), "SkinRV0");
+  // Two items owned: the random unlock asks the later price, out of reach now.
+  EXPECT_EQ(f.shop->currentPrice(), 400);
+  EXPECT_FALSE(f.RandomButton()->isInteractable());
+  EXPECT_TRUE(f.FreeMoneyButton()->node().activeSelf());
+
+  // Owned, it no longer needs a video: with none to watch it is still put on with a tap.
+  f.env.rewardedReady = false;
+  f.env.onRewardedVideoAvailabilityChange.Raise(false);
+  EXPECT_TRUE(rewarded->button()->isInteractable());
+  f.Click(equippedBefore->button());
+  EXPECT_EQ(f.Equipped(0), 0);
+  const size_t videos = f.env.recorded.ads.size();
+  f.Click(rewarded->button());
+  EXPECT_EQ(f.Equipped(0), index);
+  EXPECT_EQ(f.env.recorded.ads.size(), videos);
+
+  // A page built again shows the same.
   f.shop->OnClickRightArrow();
   f.shop->OnClickLeftArrow();
   SkinBtn* rebuilt = f.Button("Shop_CHARACTER_SKIN0Btn_RV");
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->shownMarker(), SkinBtn::kMarkerCount);
-  f.Click(rebuilt->button());
-  EXPECT_EQ(f.Equipped(0), index);
+  EXPECT_FALSE(rebuilt->button()->AdButton());
+  EXPECT_TRUE(rebuilt->isEquipped());
 }
 
 TEST(ShopPanelTest, RandomUnlockPriceAndButtonsFollowTheBalance) {
