@@ -72,8 +72,8 @@ void Level::OnDestroy() {
 }
 
 void Level::Initialize() {
-  const bool tutorialDone = GameplayServices::Datas().haveCompleteTutorial();
-  if (tutoSpriteGO) tutoSpriteGO->SetActive(!tutorialDone);
+  // The tutorial hint waits for the play to start: behind the menu it would show through.
+  if (tutoSpriteGO) tutoSpriteGO->SetActive(false);
   StartCoroutine(TutorialNoticeCR());
   if (m_bombManager) {
     m_bombManager->SetBombStock(m_startBombStock);
@@ -97,7 +97,10 @@ void Level::ShowView(engine::VirtualCamera* view) {
   if (CameraManager* director = CameraManager::instance()) director->ShowCamera(view);
 }
 
-void Level::StartGame() { ShowView(m_levelVirtualCamera.get()); }
+void Level::StartGame() {
+  if (tutoSpriteGO) tutoSpriteGO->SetActive(!GameplayServices::Datas().haveCompleteTutorial());
+  ShowView(m_levelVirtualCamera.get());
+}
 
 void Level::OnRevive() {
   // The attempt goes on with the building as it stands: the player gets the level's bombs again

@@ -30,7 +30,7 @@ struct LevelAuthored {
   std::vector<std::string> currencyKeys{};
   engine::Ref<BombManager> m_bombManager{};
   int m_startBombStock = 0;
-  engine::Ref<engine::Node> tutoSpriteGO{};
+  engine::Ref<engine::Node> tutoSpriteGO{};  // shown from the start of play until the tutorial is done
   std::vector<engine::Ref<BuildingElement>> m_buildingElements{};
   engine::Ref<HeightChecker> heightChecker{};
   std::vector<engine::Ref<engine::Node>> tutoObjToDisable{};

@@ -111,6 +111,8 @@ TEST_F(BombTest, PlacingHidesHintsAndTheTutorialSpriteAndNeedsStock) {
   description.tutorialHint = HintDescription{"tuto", {0, 4, 0}, "PLACE"};
   Level* level = BuildLevel(description);
   Frames(1);
+  GameManager::onLevelStart.Raise();
+  ASSERT_TRUE(level->tutoSpriteGO->activeSelf());
   level->tutoObjToDisable[0]->SetActive(true);
   BombManager* manager = level->bombManager();
   ASSERT_NE(manager->PlaceBomb(AtHeight(Piece(level, 0), 0.0f), Piece(level, 0)), nullptr);

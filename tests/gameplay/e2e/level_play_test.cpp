@@ -46,8 +46,13 @@ TEST_F(LevelPlayTest, TheExampleLevelIsWonWithItsSolutionPlacedByTouch) {
   EXPECT_EQ(level->node().name(), "example_column");
   auto description = levels->Description("example_column");
   ASSERT_TRUE(description.IsOk()) << description.Error();
+  // The tutorial hint belongs to the play: hidden while the menu shows, there once it starts.
+  ASSERT_TRUE(level->tutoSpriteGO);
+  Seconds(1.0f);
+  EXPECT_FALSE(level->tutoSpriteGO->activeInHierarchy());
 
   manager->StartGame();
+  EXPECT_TRUE(level->tutoSpriteGO->activeInHierarchy());
   Seconds(1.0f);  // the blend to the in-game view
   ASSERT_EQ(level->tutoObjToDisable.size(), 1u);
   EXPECT_TRUE(level->tutoObjToDisable[0]->activeSelf());

@@ -39,7 +39,7 @@ TEST_F(LevelTest, InitializeSetsStockTutorialSpriteNoticeAndFreezesTheBuilding) 
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(stock, (std::vector<std::pair<int, int>>{{2, 0}}));
   ASSERT_TRUE(level->tutoSpriteGO);
-  EXPECT_TRUE(level->tutoSpriteGO->activeSelf());
+  EXPECT_FALSE(level->tutoSpriteGO->activeSelf()) << "the tutorial hint waits behind the menu";
   ASSERT_EQ(level->m_buildingElements.size(), 1u);
   EXPECT_TRUE(level->m_buildingElements[0]->rb->isKinematic());
   EXPECT_FALSE(level->m_buildingElements[0]->rb->useGravity());
@@ -48,12 +48,17 @@ TEST_F(LevelTest, InitializeSetsStockTutorialSpriteNoticeAndFreezesTheBuilding) 
   EXPECT_TRUE(notices.empty());
   Seconds(0.1f);
   EXPECT_EQ(notices, std::vector<bool>{true});
+  // The start of play shows it.
+  GameManager::onLevelStart.Raise();
+  EXPECT_TRUE(level->tutoSpriteGO->activeSelf());
 
   datas.SetHaveCompleteTutorial(true);
   Level* second = BuildLevel(description);
   EXPECT_FALSE(second->tutoSpriteGO->activeSelf());
   Seconds(0.6f);
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+  GameManager::onLevelStart.Raise();
+  EXPECT_FALSE(second->tutoSpriteGO->activeSelf()) << "a completed tutorial shows no hint";
 }
 
 // A copy of a level takes every authored field, points every reference into itself (walking
