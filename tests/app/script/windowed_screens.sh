@@ -18,7 +18,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   xvfb-run -a -s "-screen 0 1080x1920x24" "$game" --script "$script" --data-dir "$out/data" 2>&1 | grep -E "^(line|  |script:)"
 shots="gift menu settings hud gear_column level_end win_panel win_gauge win_offer win_collect menu_again menu_upgraded"
 shots="$shots lose_popup"
-shots="$shots shop_skins shop_accessories"
+shots="$shots shop_skins shop_video_unlock shop_accessories"
 if [ -n "$withoutAds" ]; then
   content="$out/content-without-ads"
   mkdir -p "$content/config"

@@ -2,7 +2,7 @@
 # upgrade cards, the settings, the HUD with the bombs placed and the gear's column unfolded, the
 # end of the level, the win panel and its unlock gauge, the menu again with the reward in the
 # currency bar and then an upgrade bought, the lose popup of a level lost on purpose, and the
-# shop on two of its tabs.
+# shop on two of its tabs, with an item unlocked by videos.
 wait-for MainPanel
 wait 2
 screenshot gift.png
@@ -63,6 +63,13 @@ tap shopBtn
 wait-for ShopPanel
 wait 2
 screenshot shop_skins.png
+# Two videos for the diver: its button shows the count, then the item unlocked and worn, on the same page.
+tap Shop_CHARACTER_SKIN1Btn_RV
+ad finish
+tap Shop_CHARACTER_SKIN1Btn_RV
+ad finish
+wait 2
+screenshot shop_video_unlock.png
 tap Shop_Tab_ACCESSORIES
 wait 2
 screenshot shop_accessories.png
