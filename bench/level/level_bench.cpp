@@ -33,6 +33,7 @@
 #include "platform/scene/node.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene.h"
+#include "support/step_timer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,32 +73,6 @@ Stats Summarise(std::vector<double> ms) {
   return stats;
 }
 
-// Times the engine's physics step: one stage just before the world's, one just after.
-struct StepTimer {
-  struct Mark final : engine::FrameStage {
-    Mark(StepTimer* owner, bool isStart) : timer(owner), start(isStart) {}
-    StepTimer* timer;
-    bool start;
-    void RunStage(engine::FramePhase, engine::Runtime&, float) override {
-      if (start) {
-        if (timer->recording && timer->steps.empty() && timer->onFirstStep) {
-          timer->onFirstStep();
-          timer->onFirstStep = nullptr;
-        }
-        timer->began = ThreadMilliseconds();
-      } else if (timer->recording) {
-        timer->steps.push_back(ThreadMilliseconds() - timer->began);
-      }
-    }
-  };
-  Mark before{this, true};
-  Mark after{this, false};
-  double began = 0.0;
-  bool recording = false;
-  std::vector<double> steps;
-  std::function<void()> onFirstStep;  // untimed, just before the first recorded step
-};
-
 const LoadedConfiguration& Configuration() {
   static const LoadedConfiguration loaded = [] {
     engine::log::ConfigureLogging("", false);
@@ -129,7 +104,7 @@ void BM_LevelCollapse(benchmark::State& state) {
   // Each iteration plays another seed: over several the costs of different collapses even out.
   uint64_t seed = 11;
   for (auto _ : state) {
-    StepTimer timer;
+    benchsupport::StepTimer timer(ThreadMilliseconds);
     std::unique_ptr<engine::BareWorld> copy;
     std::vector<engine::Ref<engine::Rigidbody>> sources;
     std::vector<bool> engineAsleep;

@@ -14,7 +14,7 @@
 #include "gameplay/level/level_file.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
-#include "platform/scene/frame_stage.h"
+#include "support/step_timer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,33 +34,6 @@ constexpr uint64_t kSeeds[] = {11, 12, 13};
 double NowMilliseconds() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// One stage just before the physics world's, one just after.
-struct StepTimer {
-  struct Mark final : engine::FrameStage {
-    Mark(StepTimer* owner, bool isStart) : timer(owner), start(isStart) {}
-    StepTimer* timer;
-    bool start;
-    void RunStage(engine::FramePhase, engine::Runtime&, float) override {
-      if (!timer->recording) return;
-      if (start) {
-        timer->began = NowMilliseconds();
-        return;
-      }
-      timer->steps.push_back(NowMilliseconds() - timer->began);
-      if (timer->steps.size() == static_cast<size_t>(kStepsPerSeed)) {
-        timer->recording = false;
-        if (const auto* world = engine::PhysicsWorld::Current()) timer->hash = world->StateHash();
-      }
-    }
-  };
-  Mark before{this, true};
-  Mark after{this, false};
-  bool recording = false;
-  double began = 0.0;
-  std::vector<double> steps;
-  uint64_t hash = 0;
-};
 
 }  // namespace
 
@@ -85,7 +58,13 @@ int main() {
   std::vector<double> steps;
   uint64_t hash = 0;
   for (uint64_t seed : kSeeds) {
-    StepTimer timer;
+    benchsupport::StepTimer timer(NowMilliseconds);
+    uint64_t stepsHash = 0;
+    timer.afterStep = [&timer, &stepsHash] {
+      if (timer.steps.size() < static_cast<size_t>(kStepsPerSeed)) return;
+      timer.recording = false;
+      if (const auto* world = engine::PhysicsWorld::Current()) stepsHash = world->StateHash();
+    };
     LabOptions options;
     options.seed = seed;
     engine::PhysicsSettings settings;
@@ -103,7 +82,7 @@ int main() {
       return 1;
     }
     steps.insert(steps.end(), timer.steps.begin(), timer.steps.end());
-    hash = timer.hash;
+    hash = stepsHash;
   }
   double total = 0.0;
   for (double ms : steps) total += ms;
